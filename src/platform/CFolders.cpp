@@ -1,0 +1,62 @@
+#include "platform/CFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString FromEnvironment(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString() : QDir::cleanPath(value);
+}
+
+}  // namespace
+
+QString CFolders::Documents() {
+    const QString moved = FromEnvironment("MYODEX_DOCUMENTS");
+    if (!moved.isEmpty()) {
+        return moved;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString CFolders::CommonDocuments() {
+    const QString moved = FromEnvironment("MYODEX_COMMON_DOCUMENTS");
+    if (!moved.isEmpty()) {
+        return moved;
+    }
+    const QString share = QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+    return share.isEmpty() ? QDir::homePath() + QStringLiteral("/Public") : share;
+}
+
+QString CFolders::ExecutableFolder() {
+    if (QCoreApplication::instance()) {
+        return QCoreApplication::applicationDirPath();
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+QString CFolders::ProgramDataFolder() {
+    const QString moved = FromEnvironment("MYODEX_PROGRAM_DATA");
+    if (!moved.isEmpty()) {
+        return moved;
+    }
+    const QString exe = ExecutableFolder();
+    const QString installed = QDir::cleanPath(exe + QStringLiteral("/../share/myodex"));
+    if (QFileInfo(installed).isDir()) {
+        return installed;
+    }
+    return exe;
+}
+
+QString CFolders::WritableDataFolder() {
+    const QString moved = FromEnvironment("MYODEX_DATA_DIR");
+    if (!moved.isEmpty()) {
+        return moved;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/myodex");
+}
+
+QString CFolders::CurrentFolder() { return QDir::currentPath(); }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The folders the program works in. Each can be moved with an environment variable, which is how
+// tests and administrators place them:
+//   MYODEX_DOCUMENTS         the user's documents folder
+//   MYODEX_COMMON_DOCUMENTS  the documents folder shared by all users
+//   MYODEX_PROGRAM_DATA      the program's read-only data (Images, manual)
+//   MYODEX_DATA_DIR          the program's writable data (the template database)
+class CFolders {
+public:
+    // The user's documents folder.
+    static QString Documents();
+    // The folder shared by all users. Linux has no public documents folder that every user may
+    // write to on a fresh machine, so it defaults to the user's public share folder (~/Public);
+    // an administrator points MYODEX_COMMON_DOCUMENTS at a folder shared by a group.
+    static QString CommonDocuments();
+    // The folder of the running executable.
+    static QString ExecutableFolder();
+    // Images and the manual: beside the executable in a build, <prefix>/share/myodex when installed.
+    static QString ProgramDataFolder();
+    // Where the program may write its own files (the template database).
+    static QString WritableDataFolder();
+    // The current working directory.
+    static QString CurrentFolder();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Every message box, question, file chooser and password prompt of the program goes through this
+// service, so that core code can report and ask without knowing about windows, and tests can
+// answer without a modal box ever appearing.
+class CaUserDialogs {
+public:
+    virtual ~CaUserDialogs() = default;
+
+    // The plain message window (caption = application title, OK button).
+    virtual void Message(const QString& text) = 0;
+    // The error box (caption = application title, error icon).
+    virtual void Error(const QString& text) = 0;
+    // A Yes/No question with a question icon; returns true for Yes.
+    virtual bool Question(const QString& text, bool defaultYes = true) = 0;
+
+    // File and folder choosers; an empty result means the user cancelled.
+    virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString GetExistingDirectory(const QString& caption, const QString& folder) = 0;
+
+    // The password prompt shown when a database does not open with the built-in key.
+    virtual bool EnterPassword(QString& password) = 0;
+    // The new-password window: two texts typed by the user, compared by the caller.
+    virtual bool EnterNewPassword(QString& password, QString& repeated) = 0;
+};
+
+// The service in use. Until one is installed, a quiet stand-in writes messages to standard error
+// and answers every question with its default, so that core code never blocks on a missing window.
+CaUserDialogs& UserDialogs();
+// Installs the service (not owned; it must outlive its use). nullptr restores the quiet stand-in.
+void SetUserDialogs(CaUserDialogs* dialogs);

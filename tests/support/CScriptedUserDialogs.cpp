@@ -1,0 +1,91 @@
+#include "support/CScriptedUserDialogs.h"
+
+CScriptedUserDialogs::CScriptedUserDialogs() { SetUserDialogs(this); }
+
+CScriptedUserDialogs::~CScriptedUserDialogs() { SetUserDialogs(nullptr); }
+
+void CScriptedUserDialogs::Message(const QString& text) { log.push_back({QStringLiteral("message"), text}); }
+
+void CScriptedUserDialogs::Error(const QString& text) { log.push_back({QStringLiteral("error"), text}); }
+
+bool CScriptedUserDialogs::Question(const QString& text, bool defaultYes) {
+    log.push_back({QStringLiteral("question"), text});
+    if (questionAnswers.empty()) {
+        ++unexpected;
+        return defaultYes;
+    }
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
+QString CScriptedUserDialogs::GetOpenFileName(const QString& caption, const QString&, const QString&) {
+    log.push_back({QStringLiteral("file"), caption});
+    if (fileAnswers.empty()) {
+        ++unexpected;
+        return {};
+    }
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QString CScriptedUserDialogs::GetSaveFileName(const QString& caption, const QString& folder,
+                                              const QString& filter) {
+    return GetOpenFileName(caption, folder, filter);
+}
+
+QString CScriptedUserDialogs::GetExistingDirectory(const QString& caption, const QString&) {
+    log.push_back({QStringLiteral("folder"), caption});
+    if (fileAnswers.empty()) {
+        ++unexpected;
+        return {};
+    }
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+bool CScriptedUserDialogs::EnterPassword(QString& password) {
+    log.push_back({QStringLiteral("password"), QString()});
+    if (passwordAnswers.empty()) {
+        ++unexpected;
+        return false;
+    }
+    const PasswordAnswer answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    password = answer.first;
+    return answer.ok;
+}
+
+bool CScriptedUserDialogs::EnterNewPassword(QString& password, QString& repeated) {
+    log.push_back({QStringLiteral("newpassword"), QString()});
+    if (passwordAnswers.empty()) {
+        ++unexpected;
+        return false;
+    }
+    const PasswordAnswer answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    password = answer.first;
+    repeated = answer.second;
+    return answer.ok;
+}
+
+QStringList CScriptedUserDialogs::Texts(const QString& kind) const {
+    QStringList texts;
+    for (const Entry& e : log) {
+        if (e.kind == kind) {
+            texts << e.text;
+        }
+    }
+    return texts;
+}
+
+bool CScriptedUserDialogs::Saw(const QString& kind, const QString& text) const {
+    for (const Entry& e : log) {
+        if (e.kind == kind && e.text.contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/CaUserDialogs.h"
+
+// Stands in for the application's dialogs in tests: records every message and question and
+// answers from prepared queues. A question without a prepared answer takes its default and is
+// counted as unexpected, so a test notices a question it did not plan for.
+class CScriptedUserDialogs final : public CaUserDialogs {
+public:
+    struct Entry {
+        QString kind;  // "message", "error", "question", "password", "newpassword", "file", "folder"
+        QString text;
+    };
+
+    CScriptedUserDialogs();   // installs itself
+    ~CScriptedUserDialogs() override;  // restores the quiet stand-in
+
+    void Message(const QString& text) override;
+    void Error(const QString& text) override;
+    bool Question(const QString& text, bool defaultYes) override;
+    QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString GetExistingDirectory(const QString& caption, const QString& folder) override;
+    bool EnterPassword(QString& password) override;
+    bool EnterNewPassword(QString& password, QString& repeated) override;
+
+    // Prepared answers, taken in order.
+    std::deque<bool> questionAnswers;
+    std::deque<QString> fileAnswers;
+    // A password answer: ok = false means the window was cancelled.
+    struct PasswordAnswer {
+        bool ok = true;
+        QString first;
+        QString second;
+    };
+    std::deque<PasswordAnswer> passwordAnswers;
+
+    std::vector<Entry> log;
+    int unexpected = 0;
+
+    // The texts of all entries of one kind, in order.
+    QStringList Texts(const QString& kind) const;
+    // True if any entry of the kind contains the text.
+    bool Saw(const QString& kind, const QString& text) const;
+};
