@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Lengths and weights between metric and imperial for display and input. The factors are the
+// program's own (2.545 cm per inch, 25.39 mm per inch for display, 454 g per pound): values shown
+// and stored by earlier versions must come out the same.
+class CZelConversions {
+public:
+    int FeetInchesToCm(int feet, int inches) const;
+    void CmToFeetInches(int cm, int& feet, int& inches) const;
+};
+
+// "5' 7\"" for 171 cm.
+QString FormatFeetInches(int cm);
+// Whole pounds of a weight in grams.
+QString FormatPounds(int grams);
+int FeetInchesToMm(int feet, int inches);

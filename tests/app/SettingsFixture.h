@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "app/CZelSettings.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+// Moves both documents folders into a temporary folder and starts from a new settings record.
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("MYODEX_DOCUMENTS", (temp.Path() + "/home/Documents").toUtf8());
+        qputenv("MYODEX_COMMON_DOCUMENTS", (temp.Path() + "/public").toUtf8());
+        qputenv("MYODEX_DATA_DIR", (temp.Path() + "/data").toUtf8());
+        ZelSettings().Reset();
+    }
+    void TearDown() override { ZelSettings().Reset(); }
+
+    QString MyDocsSettings() const { return temp.Path() + "/home/Documents/ZEL Labs/Myodex"; }
+    QString CommonSettings() const { return temp.Path() + "/public/ZEL Labs/Myodex"; }
+    static void MakeFolder(const QString& path) { QDir().mkpath(path); }
+
+    CTempFolder temp;
+    CScriptedUserDialogs dialogs;
+};
