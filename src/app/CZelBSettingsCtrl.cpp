@@ -13,9 +13,13 @@ CZelBSettingsCtrl::CZelBSettingsCtrl(const QString& fileName) : CZelSettingsCtrl
     }
 }
 
-CZelBSettingsCtrl::~CZelBSettingsCtrl() { Save(); }
+CZelBSettingsCtrl::~CZelBSettingsCtrl() {
+    Save();
+}
 
-CZelBSettings& CZelBSettingsCtrl::GetRecord() const { return static_cast<CZelBSettings&>(m_record); }
+CZelBSettings& CZelBSettingsCtrl::GetRecord() const {
+    return static_cast<CZelBSettings&>(m_record);
+}
 
 void CZelBSettingsCtrl::Load() {
     CIniFile ini;

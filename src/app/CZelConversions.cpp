@@ -28,7 +28,9 @@ QString FormatFeetInches(int cm) {
     return QStringLiteral("%1' %2\"").arg(feet).arg(inches);
 }
 
-QString FormatPounds(int grams) { return QString::number(grams / 454); }
+QString FormatPounds(int grams) {
+    return QString::number(grams / 454);
+}
 
 int FeetInchesToMm(int feet, int inches) {
     const float cm = float((feet * 12 + inches) * 2.545);

@@ -38,6 +38,15 @@ int CZelSettingsCtrl::FindSettingsFolder(QString& folder) {
     return QFileInfo(folder).isDir() ? 0 : -1;
 }
 
+QString CZelSettingsCtrl::CreateSettingsLocation(bool myDocuments) {
+    const QString base =
+        (myDocuments ? CFolders::Documents() : CFolders::CommonDocuments()) + QStringLiteral("/ZEL Labs/");
+    QDir().mkpath(base);
+    QDir(base).mkdir(QStringLiteral("Myodex"));
+    QDir(base).mkdir(QStringLiteral("ZelDB30"));
+    return base;
+}
+
 QString CZelSettingsCtrl::SettingsFilePath() const {
     QString folder;
     if (FindSettingsFolder(folder) < 0) {

@@ -16,6 +16,11 @@ public:
     // the folder shared by all users, 0 if it exists, -1 if not (folder is set in every case).
     static int FindSettingsFolder(QString& folder);
 
+    // Creates "<documents>/ZEL Labs/" with its folders "Myodex" and "ZelDB30" in the folder shared
+    // by all users or in the user's own documents folder, and returns it (with the trailing
+    // separator). Folders that exist are left alone; creation errors are ignored.
+    static QString CreateSettingsLocation(bool myDocuments);
+
     const QString& GetFileName() const { return m_fileName; }
     // The settings file in the settings folder; empty when there is no settings folder.
     QString SettingsFilePath() const;

@@ -31,9 +31,13 @@ QDateTime CDayNumber::ToDateTime(double day) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-double CDayNumber::Now() { return FromDateTime(QDateTime::currentDateTime()); }
+double CDayNumber::Now() {
+    return FromDateTime(QDateTime::currentDateTime());
+}
 
-double CDayNumber::Today() { return std::trunc(Now()); }
+double CDayNumber::Today() {
+    return std::trunc(Now());
+}
 
 QString CDayNumber::ShortDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -68,4 +72,6 @@ QString CDayNumber::FormatDotted(double day) {
     return ToDateTime(day).date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString CDayNumber::FormatShortDate(double day) { return ToDateTime(day).date().toString(ShortDateFormat()); }
+QString CDayNumber::FormatShortDate(double day) {
+    return ToDateTime(day).date().toString(ShortDateFormat());
+}

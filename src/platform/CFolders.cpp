@@ -59,4 +59,6 @@ QString CFolders::WritableDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/myodex");
 }
 
-QString CFolders::CurrentFolder() { return QDir::currentPath(); }
+QString CFolders::CurrentFolder() {
+    return QDir::currentPath();
+}

@@ -6,10 +6,10 @@ namespace {
 
 // Code points of the bytes 0x80..0x9F. The five bytes Windows leaves undefined map to the C1 control
 // of the same value, as the system's own conversion does, so every byte reads back unchanged.
-constexpr char16_t kHighTable[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHighTable[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool EncodeChar(char16_t c, char& out) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -27,7 +27,9 @@ bool EncodeChar(char16_t c, char& out) {
 
 }  // namespace
 
-QString CWin1252::Decode(const QByteArray& bytes) { return Decode(bytes.constData(), int(bytes.size())); }
+QString CWin1252::Decode(const QByteArray& bytes) {
+    return Decode(bytes.constData(), int(bytes.size()));
+}
 
 QString CWin1252::Decode(const char* bytes, int length) {
     QString text;
@@ -67,8 +69,9 @@ bool CWin1252::CanEncode(const QString& text, QString* firstBad) {
 }
 
 QString CWin1252::RefusalMessage(const QString& badCharacter) {
-    return QStringLiteral("Das Zeichen \"%1\" kann nicht gespeichert werden.\n"
-                          "Bitte verwenden Sie nur Zeichen westeuropäischer Sprachen.")
+    return QStringLiteral(
+               "Das Zeichen \"%1\" kann nicht gespeichert werden.\n"
+               "Bitte verwenden Sie nur Zeichen westeuropäischer Sprachen.")
         .arg(badCharacter);
 }
 

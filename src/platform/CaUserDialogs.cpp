@@ -24,6 +24,10 @@ CaUserDialogs* g_dialogs = nullptr;
 
 }  // namespace
 
-CaUserDialogs& UserDialogs() { return g_dialogs ? *g_dialogs : g_quietDialogs; }
+CaUserDialogs& UserDialogs() {
+    return g_dialogs ? *g_dialogs : g_quietDialogs;
+}
 
-void SetUserDialogs(CaUserDialogs* dialogs) { g_dialogs = dialogs; }
+void SetUserDialogs(CaUserDialogs* dialogs) {
+    g_dialogs = dialogs;
+}

@@ -15,14 +15,22 @@ protected:
         qputenv("MYODEX_DOCUMENTS", (temp.Path() + "/home/Documents").toUtf8());
         qputenv("MYODEX_COMMON_DOCUMENTS", (temp.Path() + "/public").toUtf8());
         qputenv("MYODEX_DATA_DIR", (temp.Path() + "/data").toUtf8());
+        // The program looks for settings of earlier versions in the current folder.
+        QDir().mkpath(temp.Path() + "/cwd");
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(temp.Path() + "/cwd");
         ZelSettings().Reset();
     }
-    void TearDown() override { ZelSettings().Reset(); }
+    void TearDown() override {
+        QDir::setCurrent(previousFolder);
+        ZelSettings().Reset();
+    }
 
     QString MyDocsSettings() const { return temp.Path() + "/home/Documents/ZEL Labs/Myodex"; }
     QString CommonSettings() const { return temp.Path() + "/public/ZEL Labs/Myodex"; }
     static void MakeFolder(const QString& path) { QDir().mkpath(path); }
 
+    QString previousFolder;
     CTempFolder temp;
     CScriptedUserDialogs dialogs;
 };

@@ -20,7 +20,8 @@ TEST(Win1252, KnownCharacters) {
     };
     const Case cases[] = {
         {QStringLiteral("Müller"), QByteArray("M\xFCller")},
-        {QStringLiteral("Straße"), QByteArray("Stra\xDF" "e")},
+        {QStringLiteral("Straße"), QByteArray("Stra\xDF"
+                                              "e")},
         {QStringLiteral("€ 5"), QByteArray("\x80 5")},
         {QStringLiteral("„Zitat“"), QByteArray("\x84Zitat\x93")},
         {QStringLiteral("Œuvre"), QByteArray("\x8Cuvre")},

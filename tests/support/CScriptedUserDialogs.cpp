@@ -1,12 +1,20 @@
 #include "support/CScriptedUserDialogs.h"
 
-CScriptedUserDialogs::CScriptedUserDialogs() { SetUserDialogs(this); }
+CScriptedUserDialogs::CScriptedUserDialogs() {
+    SetUserDialogs(this);
+}
 
-CScriptedUserDialogs::~CScriptedUserDialogs() { SetUserDialogs(nullptr); }
+CScriptedUserDialogs::~CScriptedUserDialogs() {
+    SetUserDialogs(nullptr);
+}
 
-void CScriptedUserDialogs::Message(const QString& text) { log.push_back({QStringLiteral("message"), text}); }
+void CScriptedUserDialogs::Message(const QString& text) {
+    log.push_back({QStringLiteral("message"), text});
+}
 
-void CScriptedUserDialogs::Error(const QString& text) { log.push_back({QStringLiteral("error"), text}); }
+void CScriptedUserDialogs::Error(const QString& text) {
+    log.push_back({QStringLiteral("error"), text});
+}
 
 bool CScriptedUserDialogs::Question(const QString& text, bool defaultYes) {
     log.push_back({QStringLiteral("question"), text});

@@ -17,7 +17,7 @@ public:
         QString text;
     };
 
-    CScriptedUserDialogs();   // installs itself
+    CScriptedUserDialogs();            // installs itself
     ~CScriptedUserDialogs() override;  // restores the quiet stand-in
 
     void Message(const QString& text) override;

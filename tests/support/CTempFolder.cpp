@@ -6,7 +6,9 @@
 
 CTempFolder::CTempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/myodex-test-XXXXXX")) {}
 
-QString CTempFolder::File(const QString& name) const { return m_dir.filePath(name); }
+QString CTempFolder::File(const QString& name) const {
+    return m_dir.filePath(name);
+}
 
 QString CTempFolder::Write(const QString& name, const QByteArray& bytes) const {
     const QString path = File(name);

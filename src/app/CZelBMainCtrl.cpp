@@ -1,0 +1,168 @@
+#include "app/CZelBMainCtrl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "app/CStartupError.h"
+#include "app/CZelBSettingsCtrl.h"
+#include "app/CZelSettings.h"
+#include "app/FBSettingsForm.h"
+#include "app/FMainForm.h"
+#include "app/FSettingsDirectoryForm.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "platform/CFolders.h"
+#include "platform/CWin1252.h"
+#include "platform/CaUserDialogs.h"
+
+namespace {
+
+const QString kAllUsersToken = QStringLiteral("%ALLUSERSPROFILE%");
+
+// A window shown during the start-up wants the normal cursor, not the hourglass.
+class CArrowCursor {
+public:
+    CArrowCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~CArrowCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+
+    const bool oldSettingsInCurrentFolder =
+        QFileInfo::exists(CFolders::CurrentFolder() + QLatin1Char('/') + SettingsFileName());
+    m_settingsCtrl = std::make_unique<CZelBSettingsCtrl>(SettingsFileName());
+    const QString baseFolder = FindOrChooseBaseFolder(oldSettingsInCurrentFolder);
+
+    m_database = std::make_unique<CZelDatabase_SQLite>(DatabaseName());
+
+    CZelBSettings& settings = m_settingsCtrl->GetRecord();
+    QString path = settings.GetDatabasePath();
+    if (path.isEmpty() && !baseFolder.isEmpty()) {
+        path = QDir::cleanPath(baseFolder + QStringLiteral("/ZelDB30/zel.s3db"));
+        settings.SetDatabasePath(path);
+    }
+    if (path.isEmpty()) {
+        UserDialogs().Message(QStringLiteral("Schwerwiegender Fehler: Keine Verbindung zur Datenbank!"));
+        throw CStartupError("no database path");
+    }
+    if (!EnsureDatabaseFolder(path)) {
+        throw CStartupError("no database folder");
+    }
+
+    const int mode = OpenDatabase(path);
+    settings.SetDatabasePath(path);
+    if (mode != settings.GetEncryption()) {
+        settings.SetEncryption(mode);
+        m_settingsCtrl->Save();
+    }
+}
+
+CZelBMainCtrl::~CZelBMainCtrl() {
+    // The settings are saved first, then the database is closed.
+    m_settingsCtrl.reset();
+    m_database.reset();
+}
+
+CaZelDatabase* CZelBMainCtrl::GetDatabase() const {
+    return m_database.get();
+}
+
+QString CZelBMainCtrl::FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder) {
+    QString settingsFolder;
+    if (CZelSettingsCtrl::FindSettingsFolder(settingsFolder) >= 0 &&
+        QFileInfo::exists(settingsFolder + QLatin1Char('/') + SettingsFileName())) {
+        return QFileInfo(settingsFolder).path();
+    }
+
+    QString baseFolder;
+    {
+        CArrowCursor cursor;
+        TSettingsDirectoryForm form(&m_window);
+        form.exec();
+        baseFolder = form.GetFolder();
+    }
+    if (oldSettingsInCurrentFolder && CZelSettingsCtrl::FindSettingsFolder(settingsFolder) >= 0) {
+        // Settings of an earlier version move into the new settings folder.
+        const QString target = settingsFolder + QLatin1Char('/') + SettingsFileName();
+        QFile::remove(target);
+        QFile::copy(CFolders::CurrentFolder() + QLatin1Char('/') + SettingsFileName(), target);
+        m_settingsCtrl->Load();
+    }
+    return baseFolder;
+}
+
+bool CZelBMainCtrl::EnsureDatabaseFolder(const QString& path) {
+    QString expanded = path;
+    if (expanded.contains(kAllUsersToken)) {
+        expanded.replace(kAllUsersToken, qEnvironmentVariable("ALLUSERSPROFILE"));
+    }
+    const QString folder = QFileInfo(expanded).path() + QLatin1Char('/');
+    if (QFileInfo(folder).isDir()) {
+        return true;
+    }
+    const QString native = QDir::toNativeSeparators(folder);
+    if (!UserDialogs().Question(
+            QStringLiteral("Das Verzeichnis:\n%1\nexistiert nicht. Möchten Sie es erstellen?").arg(native),
+            false)) {
+        m_window.RequestTermination();
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        throw CStartupError(
+            QStringLiteral("Das Verzeichnis %1 kann nicht erstellt werden.").arg(native).toStdString());
+    }
+    return true;
+}
+
+int CZelBMainCtrl::OpenDatabase(const QString& path) {
+    CZelDatabase_SQLite& db = *m_database;
+    if (!db.Open(path)) {
+        UserDialogs().Message(QDir::toNativeSeparators(path) +
+                              QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
+        throw CStartupError("database cannot be opened");
+    }
+    if (db.IsReadable()) {
+        return 0;
+    }
+
+    db.SetKey(m_settingsCtrl->GetRecord().GetDefaultKey());
+    if (!db.Open(path)) {
+        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+        m_window.RequestTermination();
+        throw CStartupError("database cannot be opened with the built-in key");
+    }
+    if (db.IsReadable()) {
+        return 1;
+    }
+
+    QString password;
+    bool opened = false;
+    {
+        CArrowCursor cursor;
+        if (UserDialogs().EnterPassword(password)) {
+            QByteArray key;
+            // A password the database could have been encrypted with is Windows-1252 text.
+            if (CWin1252::Encode(password, key)) {
+                db.SetKey(key);
+                opened = db.Open(path) && db.IsReadable();
+            }
+        }
+    }
+    if (!opened) {
+        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+        m_window.RequestTermination();
+        throw CStartupError("wrong password");
+    }
+    return 2;
+}
+
+void CZelBMainCtrl::OpenSettings(int mode) {
+    TBSettingsForm form(m_database.get(), mode, *m_settingsCtrl, m_settingsCtrl->GetRecord(), &m_window);
+    if (form.exec() == QDialog::Accepted) {
+        m_settingsCtrl->Save();
+    }
+}

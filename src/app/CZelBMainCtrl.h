@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class CaZelDatabase;
+class CZelBSettingsCtrl;
+class CZelDatabase_SQLite;
+class TMainForm;
+
+// Owns every long-lived object of the running program and carries out the start-up: settings,
+// the database path and folder, opening the database with its encryption.
+class CZelBMainCtrl {
+public:
+    // Runs the start-up; throws CStartupError when the program cannot go on.
+    explicit CZelBMainCtrl(TMainForm& window);
+    // Saves the settings, then closes the database.
+    ~CZelBMainCtrl();
+
+    // Shows the settings window (mode 0 first start, 1 from the menu); saves the file on OK.
+    void OpenSettings(int mode);
+    // Makes sure the folder of the database file exists, asking to create it. False when the user
+    // said No (the program is then ending); throws when the folder cannot be created.
+    bool EnsureDatabaseFolder(const QString& path);
+
+    CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }
+    CaZelDatabase* GetDatabase() const;
+
+    // The main connection's name and the settings file's name.
+    static QString DatabaseName() { return QStringLiteral("Zel Database v.3.0"); }
+    static QString SettingsFileName() { return QStringLiteral("Settings.ini"); }
+
+private:
+    // Returns the "ZEL Labs" folder that holds the settings and the database folder.
+    QString FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder);
+    // Opens the database, trying no key, the built-in key and the user's password; returns the
+    // encryption mode found (0, 1, 2).
+    int OpenDatabase(const QString& path);
+
+    TMainForm& m_window;
+    std::unique_ptr<CZelBSettingsCtrl> m_settingsCtrl;
+    std::unique_ptr<CZelDatabase_SQLite> m_database;
+};

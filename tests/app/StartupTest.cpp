@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "SettingsFixture.h"
+#include "app/CZelBMainCtrl.h"
+#include "app/FMainForm.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "support/CModalScript.h"
+
+namespace {
+
+// Makes a database file with one table, encrypted with key when one is given.
+void MakeDatabase(const QString& path, const std::optional<QByteArray>& key) {
+    CZelDatabase_SQLite db(QStringLiteral("test"));
+    db.SetKey(key);
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_EQ(sqlite3_exec(db.GetHandle(), "CREATE TABLE Probe(ID integer);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+}
+
+QByteArray FirstBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(15) : QByteArray();
+}
+
+void ClickOk(QWidget* window, const char* button) {
+    window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+}  // namespace
+
+class StartupTest : public SettingsFixture {
+protected:
+    // Settings that name a database file, as after an earlier start.
+    void WriteSettings(const QByteArray& extra = {}) {
+        MakeFolder(CommonSettings());
+        temp.Write("public/ZEL Labs/Myodex/Settings.ini",
+                   "[Database]\nOptional Path=" + DatabasePath().toUtf8() + "\n" + extra);
+    }
+    QString DatabasePath() const { return temp.Path() + "/db/zel.s3db"; }
+    QByteArray SavedSettings() const { return CTempFolder::Read(CommonSettings() + "/Settings.ini"); }
+
+    CModalScript modal;
+};
+
+TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
+    modal.On("SettingsDirectoryForm", [](QWidget* w) { ClickOk(w, "OKButton"); });
+    modal.On("BSettingsForm", [](QWidget* w) { ClickOk(w, "OkButton"); });
+    {
+        TMainForm window;
+        ASSERT_NE(window.GetController(), nullptr);
+        EXPECT_FALSE(window.IsTerminating());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Myodex 3"));
+        EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    }
+    EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm"}));
+    EXPECT_EQ(modal.unexpected, 0);
+    const QString database = temp.Path() + "/public/ZEL Labs/ZelDB30/zel.s3db";
+    EXPECT_EQ(FirstBytes(database), QByteArray("SQLite format 3"));
+    const QByteArray saved = SavedSettings();
+    EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Encryption=0\n"));
+    EXPECT_TRUE(saved.contains("ParadoxImported=1\n"));
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(StartupTest, MyDocumentsChosenAndOldSettingsCopiedFromTheCurrentFolder) {
+    temp.Write("cwd/Settings.ini", "[Settings]\nCompany=Alte Praxis\n");
+    modal.On("SettingsDirectoryForm", [](QWidget* w) {
+        w->findChild<QRadioButton*>("MyDocumentsRadio")->setChecked(true);
+        ClickOk(w, "OKButton");
+    });
+    {
+        TMainForm window;
+        ASSERT_NE(window.GetController(), nullptr);
+    }
+    // The old file counts as present settings: no settings window.
+    EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm"}));
+    const QByteArray saved = CTempFolder::Read(MyDocsSettings() + "/Settings.ini");
+    EXPECT_TRUE(saved.contains("Company=Alte Praxis\n"));
+    EXPECT_TRUE(QFile::exists(temp.Path() + "/home/Documents/ZEL Labs/ZelDB30/zel.s3db"));
+}
+
+TEST_F(StartupTest, NoToTheFolderQuestionEndsWithoutOpening) {
+    WriteSettings();
+    dialogs.questionAnswers = {false};
+    TMainForm window;
+    EXPECT_EQ(window.GetController(), nullptr);
+    EXPECT_TRUE(window.IsTerminating());
+    ASSERT_EQ(dialogs.Texts("question").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("question")[0].startsWith("Das Verzeichnis:\n"));
+    EXPECT_TRUE(dialogs.Texts("question")[0].endsWith("\nexistiert nicht. Möchten Sie es erstellen?"));
+    EXPECT_FALSE(QFile::exists(DatabasePath()));
+}
+
+TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> key;
+        std::deque<CScriptedUserDialogs::PasswordAnswer> passwords;
+        bool opens;
+        const char* recorded;
+        int prompts;
+    };
+    const QByteArray builtIn = ZelSettings().GetDefaultKey();
+    const Case cases[] = {
+        {"plain", std::nullopt, {}, true, "Encryption=0\n", 0},
+        {"built-in key", builtIn, {}, true, "Encryption=1\n", 0},
+        {"password",
+         QByteArray("Geheim\xE4"),
+         {{true, QStringLiteral("Geheimä"), {}}},
+         true,
+         "Encryption=2\n",
+         1},
+        {"wrong password",
+         QByteArray("Geheim"),
+         {{true, QStringLiteral("geheim"), {}}},
+         false,
+         "Encryption=1\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DatabasePath());
+        MakeFolder(temp.Path() + "/db");
+        MakeDatabase(DatabasePath(), c.key);
+        // The settings claim the built-in key, so a change of mode must be written.
+        WriteSettings("Encryption=1\n");
+        ZelSettings().Reset();
+        CScriptedUserDialogs caseDialogs;
+        caseDialogs.passwordAnswers = c.passwords;
+        {
+            TMainForm window;
+            EXPECT_EQ(window.GetController() != nullptr, c.opens);
+            EXPECT_EQ(window.IsTerminating(), !c.opens);
+        }
+        EXPECT_EQ(caseDialogs.Texts("password").size(), size_t(c.prompts));
+        EXPECT_TRUE(SavedSettings().contains(c.recorded)) << SavedSettings().toStdString();
+        if (c.opens) {
+            EXPECT_TRUE(caseDialogs.Texts("message").isEmpty());
+        } else {
+            EXPECT_EQ(caseDialogs.Texts("message"), QStringList({"Falsches Passwort!"}));
+        }
+    }
+    EXPECT_EQ(modal.unexpected, 0);
+}
