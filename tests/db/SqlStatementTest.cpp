@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
+#include "platform/CWin1252.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+// A plain database file on a bare engine handle.
+class SqlStatementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.File("s.db")).constData(), &db), SQLITE_OK);
+        ASSERT_TRUE(CSqlStatement(db, "CREATE TABLE t (i integer, d double, s varchar(50) not null, b blob)")
+                        .Execute());
+    }
+    void TearDown() override { sqlite3_close(db); }
+
+    int Count(const QString& sql) {
+        CSqlStatement query(db, sql);
+        return query.Step() == CSqlStatement::StepResult::Row ? query.ColumnInt(0) : -1;
+    }
+
+    CScriptedUserDialogs dialogs;
+    CTempFolder folder;
+    sqlite3* db = nullptr;
+};
+
+TEST_F(SqlStatementTest, ValuesComeBackAsBound) {
+    struct Case {
+        int i;
+        double d;
+        QString s;
+        QByteArray b;
+    };
+    const Case cases[] = {
+        {42, 3.25, QStringLiteral("Müller € „Straße“"), QByteArray("\x00\x01\xFF\x80", 4)},
+        {-7, -0.5, QString(""), QByteArray("")},  // empty text and empty blob stay empty, not NULL
+        {0, 1e300, QString::fromLatin1("a\0b", 3), QByteArray(1000, 'x')},
+    };
+    for (const Case& c : cases) {
+        CSqlStatement insert(db, "INSERT INTO t VALUES (?, ?, ?, ?)");
+        ASSERT_TRUE(insert.BindInt(1, c.i) && insert.BindDouble(2, c.d) && insert.BindText(3, c.s) &&
+                    insert.BindBlob(4, c.b));
+        ASSERT_TRUE(insert.Execute());
+        CSqlStatement select(db,
+                             "SELECT i, d, s, b, CAST(s AS BLOB) FROM t WHERE rowid = last_insert_rowid()");
+        ASSERT_EQ(select.Step(), CSqlStatement::StepResult::Row);
+        EXPECT_EQ(select.ColumnInt(0), c.i);
+        EXPECT_EQ(select.ColumnDouble(1), c.d);
+        EXPECT_EQ(select.ColumnText(2), c.s);
+        EXPECT_EQ(select.ColumnBlob(3), c.b);
+        EXPECT_FALSE(select.ColumnIsNull(3));
+        // Stored as Windows-1252 bytes, with their length (an embedded zero survives).
+        QByteArray expected;
+        ASSERT_TRUE(CWin1252::Encode(c.s, expected));
+        EXPECT_EQ(select.ColumnBlob(4), expected);
+    }
+    CSqlStatement insert(db, "INSERT INTO t VALUES (?, NULL, 'x', ?)");
+    ASSERT_TRUE(insert.BindNull(1) && insert.BindNull(2) && insert.Execute());
+    CSqlStatement select(db, "SELECT i, b FROM t WHERE rowid = last_insert_rowid()");
+    ASSERT_EQ(select.Step(), CSqlStatement::StepResult::Row);
+    EXPECT_TRUE(select.ColumnIsNull(0));
+    EXPECT_TRUE(select.ColumnIsNull(1));
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(SqlStatementTest, FailuresShowTheEnginesText) {
+    struct Case {
+        const char* sql;
+        CSqlStatement::Report report;
+        bool prepares;
+        QString message;  // empty: nothing shown
+    };
+    const Case cases[] = {
+        {"SELECT * FROM nowhere", CSqlStatement::Report::Shown, false, "no such table: nowhere"},
+        {"SELECT * FROM nowhere", CSqlStatement::Report::Silent, false, ""},
+        // Prepares fine and fails only when it runs.
+        {"INSERT INTO t (i) VALUES (1)", CSqlStatement::Report::Shown, true,
+         "NOT NULL constraint failed: t.s"},
+        {"INSERT INTO t (i) VALUES (1)", CSqlStatement::Report::Silent, true, ""},
+    };
+    for (const Case& c : cases) {
+        dialogs.log.clear();
+        CSqlStatement statement(db, c.sql, c.report);
+        EXPECT_EQ(statement.IsValid(), c.prepares) << c.sql;
+        EXPECT_FALSE(statement.Execute()) << c.sql;
+        const QStringList expected = c.message.isEmpty() ? QStringList() : QStringList{c.message};
+        EXPECT_EQ(dialogs.Texts("message"), expected) << c.sql;
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM t"), 0);
+}
+
+TEST_F(SqlStatementTest, TextWindows1252CannotHoldIsRefused) {
+    CSqlStatement insert(db, "INSERT INTO t (s) VALUES (?)");
+    EXPECT_FALSE(insert.BindText(1, QStringLiteral("Łódź")));
+    EXPECT_EQ(dialogs.Texts("error"), QStringList{CWin1252::RefusalMessage(QStringLiteral("Ł"))});
+
+    // The same holds for names pasted into the statement itself.
+    dialogs.log.clear();
+    CSqlStatement bad(db, QStringLiteral("SELECT * FROM \"Ωmega\""));
+    EXPECT_FALSE(bad.IsValid());
+    EXPECT_EQ(dialogs.Texts("error"), QStringList{CWin1252::RefusalMessage(QStringLiteral("Ω"))});
+    EXPECT_EQ(Count("SELECT count(*) FROM t"), 0);
+}
+
+TEST_F(SqlStatementTest, IdentifierQuoting) {
+    struct Case {
+        QString name;
+        bool quotable;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Persons", true, true},
+        {"_x1", true, true},
+        {"1x", true, false},
+        {"Größe", true, false},
+        {"a\"; DROP TABLE t; --", true, false},
+        {"", false, false},
+        {QStringLiteral("a\nb"), false, false},
+        {QStringLiteral("Ωmega"), false, false},
+    };
+    for (const Case& c : cases) {
+        QString quoted;
+        EXPECT_EQ(CSqlStatement::QuoteIdentifier(c.name, quoted), c.quotable) << c.name.toStdString();
+        EXPECT_EQ(CSqlStatement::IsPlainIdentifier(c.name), c.plain) << c.name.toStdString();
+        if (c.quotable) {
+            // A quoted name is one identifier, whatever it contains.
+            ASSERT_TRUE(CSqlStatement(db, "CREATE TABLE " + quoted + " (ID integer)").Execute());
+            EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE name = '" +
+                            QString(c.name).replace("'", "''") + "'"),
+                      1);
+        }
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM t"), 0);  // t survived the hostile name
+}
+
+TEST_F(SqlStatementTest, TransactionRollsBackUnlessCommitted) {
+    {
+        CSqlTransaction transaction(db);
+        ASSERT_TRUE(transaction.IsActive());
+        ASSERT_TRUE(CSqlStatement(db, "INSERT INTO t (s) VALUES ('gone')").Execute());
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM t"), 0);
+    {
+        CSqlTransaction transaction(db);
+        ASSERT_TRUE(CSqlStatement(db, "INSERT INTO t (s) VALUES ('kept')").Execute());
+        EXPECT_TRUE(transaction.Commit());
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM t"), 1);
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(SqlStatementTest, TransactionThatCannotBeginIsReported) {
+    // A second connection holds the write lock; this handle has no busy handler, so it fails at once.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.File("s.db")).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        CSqlTransaction transaction(db);
+        EXPECT_FALSE(transaction.IsActive());
+        EXPECT_FALSE(transaction.Commit());
+    }
+    EXPECT_EQ(dialogs.Texts("message"), QStringList{"database is locked"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+}  // namespace
