@@ -352,7 +352,8 @@ bool CZelDatabase_SQLite::IsReadable() {
 }
 
 bool CZelDatabase_SQLite::ChangeKey(const std::optional<QByteArray>& key) {
-    if (!m_handle || !IsReadable()) {
+    // Re-keying commits on its own, which would end a caller's open transaction halfway.
+    if (!m_handle || !sqlite3_get_autocommit(m_handle) || !IsReadable()) {
         return false;
     }
     const QByteArray newKey = key.value_or(QByteArray());
