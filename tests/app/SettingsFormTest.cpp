@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "SettingsFixture.h"
+#include "app/CSettingsCountries.h"
+#include "app/CZelBSettingsCtrl.h"
+#include "app/FBSettingsForm.h"
+
+class SettingsFormTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        qputenv("MYODEX_PROGRAM_DATA", (temp.Path() + "/program").toUtf8());
+        MakeFolder(temp.Path() + "/program/Images/Logos/folder.png");
+        for (const char* name : {"b_logo.png", "a_logo.png"}) {
+            QImage picture(161, 140, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            picture.save(temp.Path() + "/program/Images/Logos/" + name);
+        }
+        temp.Write("program/Images/Logos/notes.txt", "not a picture");
+    }
+    void TearDown() override {
+        qunsetenv("MYODEX_PROGRAM_DATA");
+        SettingsFixture::TearDown();
+    }
+    CZelBSettingsCtrl ctrl{QStringLiteral("Settings.ini")};
+};
+
+TEST_F(SettingsFormTest, FillsFromTheSettingsAndCopiesBackOnOk) {
+    ZelSettings().SetDefaultCountry(QStringLiteral("Atlantis"));
+    ZelSettings().SetLogo(QStringLiteral("b_logo.png"));
+    ZelSettings().SetCompany(QStringLiteral("ZEL"));
+    TBSettingsForm form(nullptr, 1, ctrl, ZelSettings());
+    EXPECT_EQ(form.CountryComboBox->count(), 210);
+    EXPECT_EQ(form.CountryComboBox->itemText(47), QStringLiteral("Côte d'Ivoire"));
+    EXPECT_EQ(form.CountryComboBox->currentIndex(), -1);
+    EXPECT_EQ(form.LogoComboBox->count(), 2);
+    EXPECT_EQ(form.LogoComboBox->itemText(0), QStringLiteral("a_logo.png"));
+    EXPECT_EQ(form.LogoComboBox->currentText(), QStringLiteral("b_logo.png"));
+    EXPECT_FALSE(form.LogoImage->pixmap().isNull());
+    EXPECT_FALSE(form.UseEncryptionButton->isEnabled());
+
+    form.companyEdit->setText(QStringLiteral("Praxis Nord"));
+    form.OkButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(ZelSettings().GetCompany(), QStringLiteral("Praxis Nord"));
+    // A country that is not in the list is stored as no country.
+    EXPECT_EQ(ZelSettings().GetDefaultCountry(), QString());
+    EXPECT_EQ(ZelSettings().GetLogo(), QStringLiteral("b_logo.png"));
+}
+
+TEST_F(SettingsFormTest, TextTheFileCannotHoldIsRefused) {
+    ZelSettings().SetCompany(QStringLiteral("ZEL"));
+    TBSettingsForm form(nullptr, 0, ctrl, ZelSettings());
+    form.show();
+    form.companyEdit->setText(QStringLiteral("Łódź Klinik"));
+    form.OkButton->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ZelSettings().GetCompany(), QStringLiteral("ZEL"));
+    EXPECT_EQ(dialogs.Texts("error").size(), 1);
+
+    form.CancelButton->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(ZelSettings().GetCompany(), QStringLiteral("ZEL"));
+}
