@@ -1,0 +1,255 @@
+#include "device/COMThread.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+namespace {
+
+// A data line: "D", a separator, five characters of tenths of a kilogram, "\r\n".
+constexpr qsizetype ValueOffset = 2;
+constexpr qsizetype ValueLength = 5;
+// Up to and including the "\r": enough to parse; the "\n" may still be on its way.
+constexpr qsizetype ParsableLength = 8;
+constexpr qsizetype LineLength = 9;
+
+// One hand-over in flight. The worker gives up waiting for it when termination is requested, so
+// the owner can destroy the thread from its own thread without waiting for itself; a call that
+// runs after that does nothing.
+struct HandOverCall {
+    bool done = false;
+    bool abandoned = false;
+};
+
+}  // namespace
+
+COMThread::COMThread(QObject* parent) : QThread(parent) {}
+
+COMThread::~COMThread() {
+    Terminate();
+    if (isRunning()) {
+        wait();
+    }
+    m_port.reset();
+}
+
+void COMThread::OpenPort(const QString& portName) {
+    m_port = std::make_unique<Comrap>(portName, 9600, 8, 0);
+}
+
+void COMThread::SetOnData(Callback callback) {
+    QMutexLocker lock(&m_mutex);
+    m_onData = std::move(callback);
+}
+
+void COMThread::SetOnFinished(Callback callback) {
+    QMutexLocker lock(&m_mutex);
+    m_onFinished = std::move(callback);
+}
+
+bool COMThread::Start() {
+    {
+        QMutexLocker lock(&m_dataMutex);
+        m_samples.clear();
+        m_sampleCount = 0;
+    }
+    return m_port && m_port->WriteText("G\r\n");
+}
+
+void COMThread::Stop() {
+    if (!m_port) {
+        return;
+    }
+    m_port->StopStreaming();
+    m_port->PurgeInput();
+}
+
+double COMThread::MaxSample() const {
+    double m = 0;
+    for (const double s : m_samples) {
+        if (s >= m) {
+            m = s;
+        }
+    }
+    return m;
+}
+
+void COMThread::Resume() {
+    QMutexLocker lock(&m_mutex);
+    m_suspended = false;
+    m_stateChanged.wakeAll();
+    if (!isRunning() && !isFinished()) {
+        start();
+    }
+}
+
+void COMThread::Suspend() {
+    QMutexLocker lock(&m_mutex);
+    m_suspended = true;
+    if (QThread::currentThread() == this || !isRunning()) {
+        return;
+    }
+    // A worker in a hand-over is blocked until the owner returns to its event loop: waiting for it
+    // to park here would wait for ourselves.
+    while (!m_parked && !m_inHandOver && !m_terminated && isRunning()) {
+        m_stateChanged.wait(&m_mutex, 100);
+    }
+}
+
+bool COMThread::IsSuspended() const {
+    QMutexLocker lock(&m_mutex);
+    return m_suspended;
+}
+
+void COMThread::Terminate() {
+    QMutexLocker lock(&m_mutex);
+    m_terminated = true;
+    m_stateChanged.wakeAll();
+}
+
+bool COMThread::IsTerminated() const {
+    QMutexLocker lock(&m_mutex);
+    return m_terminated;
+}
+
+bool COMThread::CheckPoint() {
+    QMutexLocker lock(&m_mutex);
+    if (m_suspended && !m_terminated) {
+        m_parked = true;
+        m_stateChanged.wakeAll();
+        while (m_suspended && !m_terminated) {
+            m_stateChanged.wait(&m_mutex);
+        }
+        m_parked = false;
+    }
+    return !m_terminated;
+}
+
+void COMThread::HandOver(Which which) {
+    const auto fetch = [this, which] {
+        QMutexLocker lock(&m_mutex);
+        return which == Which::Data ? m_onData : m_onFinished;
+    };
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_terminated || !(which == Which::Data ? m_onData : m_onFinished)) {
+            return;
+        }
+    }
+    if (QThread::currentThread() == thread()) {
+        // Called on the owner's own thread (a test feeding the parser): nothing to hand over.
+        if (const Callback callback = fetch()) {
+            callback();
+        }
+        return;
+    }
+    auto call = std::make_shared<HandOverCall>();
+    // Posted to this object, so the call is dropped if the thread object is gone before it runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, fetch] {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (call->abandoned) {
+                    return;
+                }
+            }
+            // Fetched here, on the owner's thread: callbacks cleared meanwhile are not called.
+            if (const Callback callback = fetch()) {
+                callback();
+            }
+            QMutexLocker lock(&m_mutex);
+            call->done = true;
+            m_stateChanged.wakeAll();
+        },
+        Qt::QueuedConnection);
+
+    QMutexLocker lock(&m_mutex);
+    m_inHandOver = true;
+    m_stateChanged.wakeAll();
+    while (!call->done && !m_terminated) {
+        m_stateChanged.wait(&m_mutex);
+    }
+    call->abandoned = !call->done;
+    m_inHandOver = false;
+    lock.unlock();
+    // The owner suspends the worker inside OnFinished; park before touching anything again.
+    CheckPoint();
+}
+
+bool COMThread::ParseBuffer(bool& finished) {
+    bool consumed = false;
+    finished = false;
+    for (;;) {
+        const qsizetype d = m_buffer.indexOf('D');
+        if (d < 0) {
+            // No line start at all: what is there would be discarded with the next line anyway.
+            m_buffer.clear();
+            return consumed;
+        }
+        // Only whole lines: a line cut short by the read must not be parsed as a shorter number.
+        if (m_buffer.size() < d + ParsableLength) {
+            return consumed;
+        }
+        int tenths = 0;
+        if (Comrap::ToInt(QByteArrayView(m_buffer).sliced(d + ValueOffset, ValueLength), tenths)) {
+            ++m_sampleCount;
+            if (m_sampleCount >= m_leadInSeconds * SamplesPerSecond) {
+                m_samples.append(tenths * 0.1);
+            }
+        }
+        m_buffer.remove(0, qMin(d + LineLength, m_buffer.size()));
+        consumed = true;
+        if (m_samples.size() >= m_measureSeconds * SamplesPerSecond) {
+            finished = true;
+            return consumed;
+        }
+    }
+}
+
+bool COMThread::Receive(const QByteArray& text) {
+    bool finished = false;
+    bool consumed = false;
+    {
+        QMutexLocker lock(&m_dataMutex);
+        m_buffer.append(text);
+        consumed = ParseBuffer(finished);
+    }
+    if (finished) {
+        HandOver(Which::Finished);
+    }
+    return consumed;
+}
+
+void COMThread::run() {
+    while (CheckPoint()) {
+        Comrap* port = m_port.get();
+        if (!port) {
+            QMutexLocker lock(&m_mutex);
+            if (!m_terminated) {
+                m_stateChanged.wait(&m_mutex, IdleWaitMs);
+            }
+            continue;
+        }
+        const QByteArray text = port->ReadLine();
+        // A complete line may have more behind it; anything else means the queue ran dry.
+        const bool dry = !text.endsWith("\r\n");
+        if (Receive(text)) {
+            if (IsTerminated()) {
+                return;
+            }
+            bool leadInOver = false;
+            {
+                QMutexLocker lock(&m_dataMutex);
+                leadInOver = m_sampleCount >= m_leadInSeconds * SamplesPerSecond;
+            }
+            if (leadInOver) {
+                HandOver(Which::Data);
+            }
+        }
+        if (dry) {
+            // Sleep until the next bytes arrive instead of polling: a recording then costs a small
+            // fraction of a core, and poll returns as soon as a line is readable.
+            port->WaitForInput(IdleWaitMs);
+        }
+    }
+}
