@@ -1,0 +1,105 @@
+#include "db/CZelTestrefDataCtrl.h"
+
+#include "db/CSqlStatement.h"
+#include "db/CaZelDatabase.h"
+#include "platform/CDayNumber.h"
+#include "platform/CVersionInfo.h"
+#include "platform/CaUserDialogs.h"
+
+namespace {
+const QString kTable = QStringLiteral("TestReferences");
+}  // namespace
+
+CZelTestrefDataCtrl::CZelTestrefDataCtrl(CaZelDatabase& db) : m_db(db) {
+    if (m_db.IsTableMissing(kTable) == 1) {
+        CSqlStatement(
+            m_db.GetHandle(),
+            QStringLiteral("CREATE TABLE TestReferences ( ID integer primary key not null, Created double, "
+                           "Software varchar(100), TableName varchar(100));"),
+            CSqlStatement::Report::Silent)
+            .Execute();
+    }
+}
+
+bool CZelTestrefDataCtrl::AddTestref(CZelTestref& ref) {
+    ref.ID = m_db.GetNextId(kTable);
+    if (ref.Created == 0.0) {
+        ref.Created = CDayNumber::Now();
+    }
+    CSqlStatement insert(
+        m_db.GetHandle(),
+        QStringLiteral("INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)"));
+    return insert.IsValid() && insert.BindInt(1, ref.ID) && insert.BindDouble(2, ref.Created) &&
+           insert.BindText(3, ref.Software) && insert.BindText(4, ref.TableName) && insert.Execute();
+}
+
+bool CZelTestrefDataCtrl::DeleteTestref(const CZelTestref& ref) {
+    CSqlStatement remove(m_db.GetHandle(), QStringLiteral("DELETE FROM TestReferences WHERE ID = ?"));
+    return remove.IsValid() && remove.BindInt(1, ref.ID) && remove.Execute();
+}
+
+bool CZelTestrefDataCtrl::GetAllTestrefs(QList<CZelTestref>& refs) {
+    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM TestReferences"),
+                        CSqlStatement::Report::Silent);
+    if (!query.IsValid()) {
+        return false;
+    }
+    CSqlStatement::StepResult step;
+    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
+        CZelTestref ref;
+        ref.ID = query.ColumnInt(0);
+        ref.Created = query.ColumnDouble(1);
+        ref.Software = query.ColumnText(2);
+        ref.TableName = query.ColumnText(3);
+        refs.append(ref);
+    }
+    return step == CSqlStatement::StepResult::Done;
+}
+
+bool CZelTestrefDataCtrl::PersonHasTests(const CZelTestref& ref, int personId) {
+    // The name was written by another program; it goes into the statement only as a quoted identifier.
+    QString table;
+    if (!CSqlStatement::QuoteIdentifier(ref.TableName, table)) {
+        return false;
+    }
+    CSqlStatement query(m_db.GetHandle(),
+                        QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE PersonID = ?"),
+                        CSqlStatement::Report::Silent);
+    return query.BindInt(1, personId) && query.Step() == CSqlStatement::StepResult::Row;
+}
+
+bool CZelTestrefDataCtrl::PruneTestrefs(QList<CZelTestref>& refs) {
+    QList<CZelTestref> kept;
+    for (const CZelTestref& ref : refs) {
+        switch (m_db.IsTableMissing(ref.TableName)) {
+            case 0:
+                kept.append(ref);
+                break;
+            case 1:
+                DeleteTestref(ref);
+                break;
+            default:
+                break;
+        }
+    }
+    refs = kept;
+    return true;
+}
+
+bool CZelTestrefDataCtrl::MayDeletePersonTests(int personId, const QString& firstName,
+                                               const QString& lastName) {
+    QList<CZelTestref> refs;
+    GetAllTestrefs(refs);
+    PruneTestrefs(refs);
+    for (const CZelTestref& ref : refs) {
+        if (ref.Software != CVersionInfo::SoftwareName() && PersonHasTests(ref, personId)) {
+            UserDialogs().Message(
+                QStringLiteral("Person") + QStringLiteral(" '") + firstName + QStringLiteral(" ") + lastName +
+                QStringLiteral("'\n") + QStringLiteral("Test(s) befinden sich in") + QStringLiteral(" '") +
+                ref.Software + QStringLiteral("'.\n\n") +
+                QStringLiteral("Bitte löschen Sie zunächst den Test(s) aus der anderen Software."));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,108 @@
+#include "db/CZelVersionDataCtrl.h"
+
+#include <algorithm>
+
+#include "db/CSqlStatement.h"
+#include "db/CZelTestrefDataCtrl.h"
+#include "db/CaZelDatabase.h"
+#include "platform/CDayNumber.h"
+
+namespace {
+const QString kTable = QStringLiteral("SoftwareVersion");
+const QString kOwnTestsTable = QStringLiteral("MyodexTests");
+}  // namespace
+
+CZelVersionDataCtrl::CZelVersionDataCtrl(CaZelDatabase& db) : m_db(db) {
+    if (m_db.IsTableMissing(kTable) == 1) {
+        CSqlStatement(
+            m_db.GetHandle(),
+            QStringLiteral("CREATE TABLE SoftwareVersion ( Software varchar(100), Version varchar(50), "
+                           "Created double, LastChange double);"),
+            CSqlStatement::Report::Silent)
+            .Execute();
+    }
+}
+
+bool CZelVersionDataCtrl::AddVersion(const QString& software, const QString& version) {
+    CSqlStatement insert(
+        m_db.GetHandle(),
+        QStringLiteral(
+            "INSERT INTO SoftwareVersion (Software, Version, Created, LastChange) values (?, ?, ?, ?)"));
+    const double now = CDayNumber::Now();
+    return insert.IsValid() && insert.BindText(1, software) && insert.BindText(2, version) &&
+           insert.BindDouble(3, now) && insert.BindDouble(4, now) && insert.Execute();
+}
+
+bool CZelVersionDataCtrl::UpdateVersion(const QString& software, const QString& version) {
+    CSqlStatement update(
+        m_db.GetHandle(),
+        QStringLiteral("UPDATE SoftwareVersion SET Version = ?, LastChange = ? WHERE Software = ?"));
+    return update.IsValid() && update.BindText(1, version) && update.BindDouble(2, CDayNumber::Now()) &&
+           update.BindText(3, software) && update.Execute();
+}
+
+bool CZelVersionDataCtrl::GetVersion(const QString& software, QString& version) {
+    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion WHERE Software = ?"),
+                        CSqlStatement::Report::Silent);
+    if (!query.BindText(1, software)) {
+        return false;
+    }
+    CSqlStatement::StepResult step;
+    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
+        version = query.ColumnText(1);
+    }
+    return step == CSqlStatement::StepResult::Done;
+}
+
+bool CZelVersionDataCtrl::GetAllVersions(QStringList& software, QStringList& version, QList<double>& created,
+                                         QList<double>& lastChange) {
+    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion"),
+                        CSqlStatement::Report::Silent);
+    if (!query.IsValid()) {
+        return false;
+    }
+    CSqlStatement::StepResult step;
+    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
+        software.append(query.ColumnText(0));
+        version.append(query.ColumnText(1));
+        created.append(query.ColumnDouble(2));
+        lastChange.append(query.ColumnDouble(3));
+    }
+    return step == CSqlStatement::StepResult::Done;
+}
+
+bool CZelVersionDataCtrl::RecordVersion(CaZelDatabase& db, const QString& fileVersion) {
+    const QString software = CVersionInfo::SoftwareName();
+    bool ok = true;
+    {
+        CZelVersionDataCtrl versions(db);
+        QString stored;
+        versions.GetVersion(software, stored);
+        if (stored.isEmpty()) {
+            // A row with an empty version is brought up to date below rather than joined by a second row.
+            QStringList names, unusedVersions;
+            QList<double> unusedCreated, unusedChanged;
+            versions.GetAllVersions(names, unusedVersions, unusedCreated, unusedChanged);
+            if (!names.contains(software)) {
+                ok = versions.AddVersion(software, fileVersion);
+                stored = fileVersion;
+            }
+        }
+        if (fileVersion != stored) {
+            ok = versions.UpdateVersion(software, fileVersion) && ok;
+        }
+    }
+
+    CZelTestrefDataCtrl testrefs(db);
+    QList<CZelTestref> refs;
+    testrefs.GetAllTestrefs(refs);
+    const bool own = std::any_of(refs.cbegin(), refs.cend(),
+                                 [](const CZelTestref& ref) { return ref.TableName == kOwnTestsTable; });
+    if (!own) {
+        CZelTestref ref;
+        ref.Software = software;
+        ref.TableName = kOwnTestsTable;
+        ok = testrefs.AddTestref(ref) && ok;
+    }
+    return ok;
+}
