@@ -1,6 +1,7 @@
 #include "app/CMyodexApplication.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "app/CQtUserDialogs.h"
 #include "app/FMainForm.h"
@@ -18,7 +19,11 @@ int CMyodexApplication::Run(QApplication& app) {
         TMainForm window;
         dialogs.SetParentWindow(&window);
         if (!window.IsTerminating()) {
-            window.show();
+            // Without a window manager "maximised" means nothing; the screen's size does.
+            if (QScreen* screen = window.screen()) {
+                window.setGeometry(screen->availableGeometry());
+            }
+            window.showMaximized();
             result = app.exec();
         }
     }

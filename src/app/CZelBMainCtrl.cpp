@@ -90,8 +90,10 @@ QString CZelBMainCtrl::FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder) {
         const QString target = settingsFolder + QLatin1Char('/') + SettingsFileName();
         QFile::remove(target);
         QFile::copy(CFolders::CurrentFolder() + QLatin1Char('/') + SettingsFileName(), target);
-        m_settingsCtrl->Load();
     }
+    // The settings folder exists now: read the file, or the defaults when there is none yet, so
+    // that a first start does not save the empty values of a new record (a calibration weight of 0).
+    m_settingsCtrl->Load();
     return baseFolder;
 }
 

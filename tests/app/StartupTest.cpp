@@ -65,6 +65,9 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Encryption=0\n"));
     EXPECT_TRUE(saved.contains("ParadoxImported=1\n"));
+    // A first start saves the defaults, not the empty values of a new record.
+    EXPECT_TRUE(saved.contains("CalibrationWeight=15000\n"));
+    EXPECT_TRUE(saved.contains("Units=1\n"));
     EXPECT_TRUE(dialogs.log.empty());
 }
 
