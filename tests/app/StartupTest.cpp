@@ -22,11 +22,6 @@ void MakeDatabase(const QString& path, const std::optional<QByteArray>& key) {
               SQLITE_OK);
 }
 
-QByteArray FirstBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(15) : QByteArray();
-}
-
 void ClickOk(QWidget* window, const char* button) {
     window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
 }
@@ -60,7 +55,9 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm"}));
     EXPECT_EQ(modal.unexpected, 0);
     const QString database = temp.Path() + "/public/ZEL Labs/ZelDB30/zel.s3db";
-    EXPECT_EQ(FirstBytes(database), QByteArray("SQLite format 3"));
+    ASSERT_TRUE(QFile::exists(database));
+    CZelDatabase_SQLite check(QStringLiteral("check"));
+    EXPECT_TRUE(check.Open(database) && check.IsReadable());
     const QByteArray saved = SavedSettings();
     EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Encryption=0\n"));
