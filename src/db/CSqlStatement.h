@@ -19,6 +19,7 @@ public:
     enum class Report { Shown, Silent };
     enum class StepResult { Row, Done, Error };
 
+    // One statement: text after the first is not run (sqlite3_exec is for scripts).
     CSqlStatement(sqlite3* db, const QString& sql, Report report = Report::Shown);
     ~CSqlStatement();
     CSqlStatement(const CSqlStatement&) = delete;

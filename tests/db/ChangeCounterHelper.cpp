@@ -1,6 +1,5 @@
-// Stands in for another running instance: opens the database given on the command line (with the
-// key given as hexadecimal, if any), watches a Persons table and inserts one person.
-#include <QByteArray>
+// Stands in for another running instance: opens the database given on the command line, watches a
+// Persons table and inserts one person.
 #include <QString>
 #include <cstdio>
 
@@ -9,13 +8,10 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: db_counter_helper database [hexkey]\n");
+        std::fprintf(stderr, "usage: db_counter_helper database\n");
         return 2;
     }
     CZelDatabase_SQLite db(QStringLiteral("Other instance"));
-    if (argc > 2) {
-        db.SetKey(QByteArray::fromHex(argv[2]));
-    }
     if (!db.Open(QString::fromLocal8Bit(argv[1])) || !db.IsReadable()) {
         return 3;
     }
