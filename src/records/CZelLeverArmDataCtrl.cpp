@@ -1,0 +1,60 @@
+#include "records/CZelLeverArmDataCtrl.h"
+
+namespace {
+const QString kTable = QStringLiteral("MyodexLeverArms");
+const QString kInsert =
+    QStringLiteral("INSERT INTO MyodexLeverArms (ID, MachineID, Name, Length) values (?, ?, ?, ?)");
+}  // namespace
+
+CZelLeverArmDataCtrl::CZelLeverArmDataCtrl(CaZelDatabase& db) : CaZelDataCtrl(db) {
+    CreateTableIfMissing(kTable,
+                         QStringLiteral("CREATE TABLE MyodexLeverArms ( ID integer primary key not null, "
+                                        "MachineID integer, Name varchar(75), Length integer);"));
+}
+
+bool CZelLeverArmDataCtrl::Insert(CZelLeverArm& arm) {
+    if (!arm.Machine) {
+        return false;
+    }
+    const auto bind = [&](CSqlStatement& s, int id) {
+        return s.BindInt(1, id) && s.BindInt(2, arm.Machine->ID) && s.BindText(3, arm.Name) &&
+               s.BindInt(4, arm.Length);
+    };
+    if (arm.ID == -1) {
+        return InsertWithNextId(kTable, kInsert, arm.ID, bind);
+    }
+    return Execute(kInsert, [&](CSqlStatement& s) { return bind(s, arm.ID); });
+}
+
+bool CZelLeverArmDataCtrl::Delete(const CZelLeverArm& arm) {
+    return Execute(QStringLiteral("DELETE FROM MyodexLeverArms WHERE ID = ?"),
+                   [&](CSqlStatement& s) { return s.BindInt(1, arm.ID); });
+}
+
+bool CZelLeverArmDataCtrl::Update(const CZelLeverArm& arm) {
+    return Execute(QStringLiteral("UPDATE MyodexLeverArms SET Name = ?, Length = ? WHERE ID = ?"),
+                   [&](CSqlStatement& s) {
+                       return s.BindText(1, arm.Name) && s.BindInt(2, arm.Length) && s.BindInt(3, arm.ID);
+                   });
+}
+
+bool CZelLeverArmDataCtrl::Load(CZelMachine& machine) {
+    CSqlStatement query(Handle(), QStringLiteral("SELECT * FROM MyodexLeverArms WHERE MachineID = ?"));
+    if (!query.IsValid() || !query.BindInt(1, machine.ID)) {
+        return false;
+    }
+    CSqlStatement::StepResult step;
+    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
+        CZelLeverArm arm;
+        arm.ID = query.ColumnInt(0);
+        arm.Name = query.ColumnText(2);
+        arm.Length = query.ColumnInt(3);
+        machine.AppendLeverArm(arm);
+    }
+    return step == CSqlStatement::StepResult::Done;
+}
+
+bool CZelLeverArmDataCtrl::DeleteAllOfMachine(const CZelMachine& machine) {
+    return Execute(QStringLiteral("DELETE FROM MyodexLeverArms WHERE MachineID = ?"),
+                   [&](CSqlStatement& s) { return s.BindInt(1, machine.ID); });
+}
