@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kAllUsersToken = QStringLiteral("%ALLUSERSPROFILE%");
-
 // A window shown during the start-up wants the normal cursor, not the hourglass.
 class CArrowCursor {
 public:
@@ -98,10 +96,7 @@ QString CZelBMainCtrl::FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder) {
 }
 
 bool CZelBMainCtrl::EnsureDatabaseFolder(const QString& path) {
-    QString expanded = path;
-    if (expanded.contains(kAllUsersToken)) {
-        expanded.replace(kAllUsersToken, qEnvironmentVariable("ALLUSERSPROFILE"));
-    }
+    const QString expanded = CFolders::ExpandAllUsersProfile(path);
     const QString folder = QFileInfo(expanded).path() + QLatin1Char('/');
     if (QFileInfo(folder).isDir()) {
         return true;

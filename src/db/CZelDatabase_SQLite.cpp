@@ -37,21 +37,6 @@ int BusyHandler(void*, int calls) {
     return 1;
 }
 
-// Paths in the settings may start with the all-users profile token of the old Windows program.
-QString ExpandPath(const QString& path) {
-    static const QString token = QStringLiteral("%ALLUSERSPROFILE%");
-    const qsizetype at = path.indexOf(token);
-    if (at < 0) {
-        return path;
-    }
-    QString value = qEnvironmentVariable("ALLUSERSPROFILE");
-    if (value.isEmpty()) {
-        // Not set on Linux: the folder shared by all users stands in for it.
-        value = CFolders::CommonDocuments();
-    }
-    return QString(path).replace(at, token.size(), value);
-}
-
 }  // namespace
 
 CZelDatabase_SQLite::CZelDatabase_SQLite(const QString& name) : CaZelDatabase(name) {}
@@ -83,7 +68,7 @@ bool CZelDatabase_SQLite::Exec(const QString& sql) {
 bool CZelDatabase_SQLite::Open(const QString& path) {
     g_changeCount = 0;
     Close();
-    m_path = ExpandPath(path);
+    m_path = CFolders::ExpandAllUsersProfile(path);
 
     sqlite3* handle = nullptr;
     if (sqlite3_open(QFile::encodeName(m_path).constData(), &handle) != SQLITE_OK) {

@@ -62,3 +62,16 @@ QString CFolders::WritableDataFolder() {
 QString CFolders::CurrentFolder() {
     return QDir::currentPath();
 }
+
+QString CFolders::ExpandAllUsersProfile(const QString& path) {
+    static const QString token = QStringLiteral("%ALLUSERSPROFILE%");
+    const qsizetype at = path.indexOf(token);
+    if (at < 0) {
+        return path;
+    }
+    QString value = qEnvironmentVariable("ALLUSERSPROFILE");
+    if (value.isEmpty()) {
+        value = CommonDocuments();
+    }
+    return QString(path).replace(at, token.size(), value);
+}

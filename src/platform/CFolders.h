@@ -22,6 +22,10 @@ public:
     static QString ProgramDataFolder();
     // Where the program may write its own files (the template database).
     static QString WritableDataFolder();
+    // Paths in settings of the old Windows program may hold the all-users profile token
+    // "%ALLUSERSPROFILE%"; it is replaced where it stands by the environment variable of that name,
+    // or, where it is not set (always on Linux), by the folder shared by all users.
+    static QString ExpandAllUsersProfile(const QString& path);
     // The current working directory.
     static QString CurrentFolder();
 };
