@@ -54,13 +54,56 @@ protected:
         return statement.Execute();
     }
 
-    // Runs work in one write transaction, or inside the caller's when one is open already.
-    bool InTransaction(const std::function<bool()>& work) {
-        if (!sqlite3_get_autocommit(Handle())) {
-            return work();
+    using RowReader = std::function<void(CSqlStatement&)>;
+
+    // Runs a query and hands every row to read, in order. False when it cannot be prepared, a bind
+    // fails or a step fails; the rows read before a failure have been handed over. Loads whose
+    // failure is only an answer pass Report::Silent.
+    bool Query(const QString& sql, const Binder& bind, const RowReader& read,
+               CSqlStatement::Report report = CSqlStatement::Report::Shown) {
+        CSqlStatement statement(Handle(), sql, report);
+        if (!statement.IsValid()) {
+            return false;
         }
-        CSqlTransaction transaction(Handle());
-        return transaction.IsActive() && work() && transaction.Commit();
+        if (bind && !bind(statement)) {
+            return false;
+        }
+        for (;;) {
+            switch (statement.Step()) {
+                case CSqlStatement::StepResult::Row:
+                    read(statement);
+                    continue;
+                case CSqlStatement::StepResult::Done:
+                    return true;
+                case CSqlStatement::StepResult::Error:
+                    return false;
+            }
+        }
+    }
+
+    // Runs work in one write transaction, or inside the caller's when one is open already. Either
+    // way a failing work leaves nothing of itself behind: inside the caller's transaction a
+    // savepoint takes back our part and leaves the rest to the caller.
+    bool InTransaction(const std::function<bool()>& work) {
+        if (sqlite3_get_autocommit(Handle())) {
+            CSqlTransaction transaction(Handle());
+            return transaction.IsActive() && work() && transaction.Commit();
+        }
+        if (!CSqlStatement(Handle(), QStringLiteral("SAVEPOINT zel_ctrl_work;")).Execute()) {
+            return false;
+        }
+        if (work()) {
+            return CSqlStatement(Handle(), QStringLiteral("RELEASE zel_ctrl_work;")).Execute();
+        }
+        // Some failures end the whole transaction in the engine; then there is nothing to take back.
+        if (!sqlite3_get_autocommit(Handle())) {
+            CSqlStatement(Handle(), QStringLiteral("ROLLBACK TO zel_ctrl_work;"),
+                          CSqlStatement::Report::Silent)
+                .Execute();
+            CSqlStatement(Handle(), QStringLiteral("RELEASE zel_ctrl_work;"), CSqlStatement::Report::Silent)
+                .Execute();
+        }
+        return false;
     }
 
     // Reads the next free ID of the table and inserts the row in one transaction, so that two

@@ -1,0 +1,144 @@
+#include "records/CZelTestDataCtrl.h"
+
+#include <vector>
+
+#include "platform/CDayNumber.h"
+#include "records/CZelPerson.h"
+#include "records/CZelTestPerformanceDataCtrl.h"
+
+namespace {
+const QString kTable = QStringLiteral("MyodexTests");
+
+int PersonIdOf(const CZelTest& test) {
+    return test.GetPerson() ? test.GetPerson()->GetID() : -1;
+}
+}  // namespace
+
+CZelTestDataCtrl::CZelTestDataCtrl(CaZelDatabase& database) : CaZelDataCtrl(database) {
+    if (!CreateTableIfMissing(
+            kTable,
+            QStringLiteral("CREATE TABLE MyodexTests ( ID integer primary key not null, PersonID integer, "
+                           "ProtocolID integer, Name varchar(75), Created double, Supervisor varchar(75), "
+                           "AdditionalInfo text, Type integer, MachineID integer, LeverArmLength "
+                           "integer);"))) {
+        m_database.EnableChangeCounter(kTable);
+    }
+}
+
+bool CZelTestDataCtrl::Insert(CZelTest& test) {
+    const double created = test.GetCreated() == 0.0 ? CDayNumber::Now() : test.GetCreated();
+    int id = test.GetID();
+    const bool written = InsertWithNextId(
+        kTable,
+        QStringLiteral(
+            "INSERT INTO MyodexTests (ID, PersonID, ProtocolID, Name, Created, Supervisor, "
+            "AdditionalInfo, Type, MachineID, LeverArmLength) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        id, [&](CSqlStatement& s, int newId) {
+            return s.BindInt(1, newId) && s.BindInt(2, PersonIdOf(test)) && s.BindInt(3, -1) &&
+                   s.BindText(4, test.GetName()) && s.BindDouble(5, created) &&
+                   s.BindText(6, test.GetSupervisor()) && s.BindText(7, test.GetAdditionalInfo()) &&
+                   s.BindInt(8, test.GetType()) && s.BindInt(9, test.GetMachineID()) &&
+                   s.BindInt(10, test.GetLeverArmLength());
+        });
+    if (written) {
+        test.SetID(id);
+        test.SetCreated(created);
+    }
+    return written;
+}
+
+bool CZelTestDataCtrl::Delete(const CZelTest& test) {
+    return DeleteByID(test.GetID());
+}
+
+bool CZelTestDataCtrl::DeleteByID(int testId) {
+    return Execute(QStringLiteral("DELETE FROM MyodexTests WHERE ID = ?"),
+                   [&](CSqlStatement& s) { return s.BindInt(1, testId); });
+}
+
+bool CZelTestDataCtrl::Update(const CZelTest& test) {
+    return Execute(QStringLiteral("UPDATE MyodexTests SET PersonID = ? WHERE ID = ?"), [&](CSqlStatement& s) {
+        return s.BindInt(1, PersonIdOf(test)) && s.BindInt(2, test.GetID());
+    });
+}
+
+bool CZelTestDataCtrl::LoadTests(CZelPerson& person, CZelPersonTestMap& tests,
+                                 const MachineLookup& machineFor) {
+    CZelTestList loaded;
+    const bool read = Query(
+        QStringLiteral("SELECT * FROM MyodexTests WHERE PersonID = ?"),
+        [&](CSqlStatement& s) { return s.BindInt(1, person.GetID()); },
+        [&](CSqlStatement& row) {
+            // Columns 1 (PersonID) and 2 (ProtocolID) are not read: the person is the one loaded.
+            CZelTest& test = loaded.emplace_back(&person);
+            test.SetID(row.ColumnInt(0));
+            test.SetName(row.ColumnText(3));
+            test.SetCreated(row.ColumnDouble(4));
+            test.SetSupervisor(row.ColumnText(5));
+            test.SetAdditionalInfo(row.ColumnText(6));
+            test.SetType(row.ColumnInt(7));
+            const int machineId = row.ColumnInt(8);
+            test.SetMachine(machineFor ? machineFor(machineId) : nullptr, machineId);
+            test.SetLeverArmLength(row.ColumnInt(9));
+        },
+        CSqlStatement::Report::Silent);
+    if (!read) {
+        return false;
+    }
+    if (!loaded.empty()) {
+        tests[&person] = std::move(loaded);
+    }
+    return true;
+}
+
+bool CZelTestDataCtrl::MachineInUse(int machineId) {
+    int count = 0;
+    const bool asked = Query(
+        QStringLiteral("SELECT COUNT(*) FROM MyodexTests WHERE MachineID = ?"),
+        [&](CSqlStatement& s) { return s.BindInt(1, machineId); },
+        [&](CSqlStatement& row) { count = row.ColumnInt(0); }, CSqlStatement::Report::Silent);
+    return asked && count != 0;
+}
+
+bool CZelTestDataCtrl::ReadTestIDs(int personId, QList<int>& ids) {
+    return Query(
+        QStringLiteral("SELECT ID FROM MyodexTests WHERE PersonID = ?"),
+        [&](CSqlStatement& s) { return s.BindInt(1, personId); },
+        [&](CSqlStatement& row) { ids.append(row.ColumnInt(0)); });
+}
+
+bool CZelTestDataCtrl::InsertWithPerformances(CZelTest& test, CZelTestPerformanceDataCtrl& performances) {
+    // The inserts give out IDs as they go; a rolled-back save must take them back from the records.
+    const int oldId = test.GetID();
+    const double oldCreated = test.GetCreated();
+    std::vector<int> oldPerformanceIds;
+    for (const CZelPerformance& performance : test.GetPerformances()) {
+        oldPerformanceIds.push_back(performance.GetID());
+    }
+
+    const bool written = InTransaction([&] {
+        if (!Insert(test)) {
+            return false;
+        }
+        for (CZelPerformance& performance : test.GetPerformances()) {
+            if (!performances.InsertOfTest(performance, test.GetID())) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!written) {
+        test.SetID(oldId);
+        test.SetCreated(oldCreated);
+        auto oldPerformanceId = oldPerformanceIds.begin();
+        for (CZelPerformance& performance : test.GetPerformances()) {
+            performance.SetID(*oldPerformanceId++);
+        }
+    }
+    return written;
+}
+
+bool CZelTestDataCtrl::DeleteWithPerformances(const CZelTest& test,
+                                              CZelTestPerformanceDataCtrl& performances) {
+    return InTransaction([&] { return performances.DeleteOfTest(test) && Delete(test); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <concepts>
+#include <functional>
+#include <list>
+#include <map>
+
+#include "records/CZelTest.h"
+#include "records/CaZelDataCtrl.h"
+
+class CZelMachine;
+class CZelPerson;
+class CZelTestPerformanceDataCtrl;
+
+// Each person's tests, keyed by the person object. A list keeps every test at its address while
+// others are appended or removed.
+using CZelTestList = std::list<CZelTest>;
+using CZelPersonTestMap = std::map<const CZelPerson*, CZelTestList>;
+
+// The MyodexTests table.
+class CZelTestDataCtrl : public CaZelDataCtrl<CZelTest> {
+public:
+    // The machine a test refers to, given the machine ID of its row; never null for a catalogue
+    // that enters an empty machine for an unknown ID.
+    using MachineLookup = std::function<CZelMachine*(int machineId)>;
+
+    // Creates the table when it is missing, otherwise counts its changes for the other instances.
+    explicit CZelTestDataCtrl(CaZelDatabase& database);
+
+    // Allocates the ID and, when Created is 0, stamps the test with now; both reach the record only
+    // when the row was written. Performances are not written here (see InsertWithPerformances).
+    bool Insert(CZelTest& test) override;
+    // The test row only (see DeleteWithPerformances).
+    bool Delete(const CZelTest& test) override;
+    // Moves the test: stores its person's ID as PersonID.
+    bool Update(const CZelTest& test) override;
+
+    // Reads the person's tests without their performances, each linked to machineFor(MachineID).
+    // When at least one row was read, the person's entry in tests is replaced by them. Silent on
+    // failure, which leaves tests as it was.
+    bool LoadTests(CZelPerson& person, CZelPersonTestMap& tests, const MachineLookup& machineFor);
+    // The same with the catalogue's map from machine ID to machine: an ID missing from it is entered
+    // with a default machine first, so every test refers to some machine record.
+    template <class TMachineMap>
+    requires requires(TMachineMap& machines, int id) {
+        { &machines[id] } -> std::convertible_to<CZelMachine*>;
+    }
+    bool LoadTests(CZelPerson& person, CZelPersonTestMap& tests, TMachineMap& machines) {
+        return LoadTests(person, tests, MachineLookup([&machines](int id) { return &machines[id]; }));
+    }
+    // Whether any test row refers to the machine. Silent; false when the question cannot be asked.
+    bool MachineInUse(int machineId);
+
+    // Saves the test and then each of its performances in list order, in one transaction: a
+    // failure leaves neither rows nor changed IDs behind.
+    bool InsertWithPerformances(CZelTest& test, CZelTestPerformanceDataCtrl& performances);
+    // Deletes the test's performances and then its row, in one transaction.
+    bool DeleteWithPerformances(const CZelTest& test, CZelTestPerformanceDataCtrl& performances);
+
+    // The IDs of the person's test rows.
+    bool ReadTestIDs(int personId, QList<int>& ids);
+    bool DeleteByID(int testId);
+};
