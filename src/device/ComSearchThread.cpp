@@ -1,21 +1,13 @@
 #include "device/ComSearchThread.h"
 
-#include <QMutexLocker>
-
 #include "device/Comrap.h"
 
-ComSearchThread::ComSearchThread(QObject* parent) : QThread(parent) {
+ComSearchThread::ComSearchThread(QObject* parent) : CaPortSearchThread(parent) {
     start();
 }
 
 ComSearchThread::~ComSearchThread() {
-    requestInterruption();
-    wait();
-}
-
-QStringList ComSearchThread::CopyPorts() const {
-    QMutexLocker lock(&m_mutex);
-    return m_foundPorts;
+    StopScanning();
 }
 
 void ComSearchThread::run() {
@@ -36,11 +28,8 @@ void ComSearchThread::run() {
         if (isInterruptionRequested()) {
             return;
         }
-        {
-            QMutexLocker lock(&m_mutex);
-            m_foundPorts = found;
-        }
-        ++m_completedScans;
+        PublishPorts(found);
+        ScanCompleted();
         QThread::msleep(50);
     }
 }

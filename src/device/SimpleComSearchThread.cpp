@@ -1,21 +1,15 @@
 #include "device/SimpleComSearchThread.h"
 
-#include <QMutexLocker>
+#include <memory>
 
 #include "device/CaSerialPort.h"
 
-SimpleComSearchThread::SimpleComSearchThread(QObject* parent) : QThread(parent) {
+SimpleComSearchThread::SimpleComSearchThread(QObject* parent) : CaPortSearchThread(parent) {
     start();
 }
 
 SimpleComSearchThread::~SimpleComSearchThread() {
-    requestInterruption();
-    wait();
-}
-
-QStringList SimpleComSearchThread::CopyPorts() const {
-    QMutexLocker lock(&m_mutex);
-    return m_openablePorts;
+    StopScanning();
 }
 
 void SimpleComSearchThread::run() {
@@ -30,12 +24,9 @@ void SimpleComSearchThread::run() {
             std::unique_ptr<CaSerialPort> port = SerialPorts().CreatePort();
             if (port->Open(name)) {
                 port->Close();
-                QMutexLocker lock(&m_mutex);
-                if (!m_openablePorts.contains(name)) {
-                    m_openablePorts.append(name);
-                }
+                AddPort(name);
             }
         }
-        ++m_completedScans;
+        ScanCompleted();
     }
 }
