@@ -126,17 +126,6 @@ bool CPersonZelDataCtrl::EnsureCustomIDColumn(const QString& /*table*/, const QS
 
 bool CPersonZelDataCtrl::DeleteWithTests(const CZelPerson& person, CZelTestDataCtrl& tests,
                                          CZelTestPerformanceDataCtrl& performances) {
-    return InTransaction([&] {
-        // The file's rows rather than the tests in memory: another instance may have added one.
-        QList<int> testIds;
-        if (!tests.ReadTestIDs(person.GetID(), testIds)) {
-            return false;
-        }
-        for (const int testId : testIds) {
-            if (!performances.DeleteOfTest(testId) || !tests.DeleteByID(testId)) {
-                return false;
-            }
-        }
-        return Delete(person);
-    });
+    return InTransaction(
+        [&] { return tests.DeleteAllOfPerson(person.GetID(), performances) && Delete(person); });
 }

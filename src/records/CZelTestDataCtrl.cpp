@@ -142,3 +142,18 @@ bool CZelTestDataCtrl::DeleteWithPerformances(const CZelTest& test,
                                               CZelTestPerformanceDataCtrl& performances) {
     return InTransaction([&] { return performances.DeleteOfTest(test) && Delete(test); });
 }
+
+bool CZelTestDataCtrl::DeleteAllOfPerson(int personId, CZelTestPerformanceDataCtrl& performances) {
+    return InTransaction([&] {
+        QList<int> testIds;
+        if (!ReadTestIDs(personId, testIds)) {
+            return false;
+        }
+        for (const int testId : testIds) {
+            if (!performances.DeleteOfTest(testId) || !DeleteByID(testId)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}

@@ -58,6 +58,10 @@ public:
     // Deletes the test's performances and then its row, in one transaction.
     bool DeleteWithPerformances(const CZelTest& test, CZelTestPerformanceDataCtrl& performances);
 
+    // Deletes every test of the person in the file (not only those in memory: another instance may
+    // have added one), each with its performances first, in one transaction.
+    bool DeleteAllOfPerson(int personId, CZelTestPerformanceDataCtrl& performances);
+
     // The IDs of the person's test rows.
     bool ReadTestIDs(int personId, QList<int>& ids);
     bool DeleteByID(int testId);
