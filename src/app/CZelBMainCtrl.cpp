@@ -9,12 +9,16 @@
 #include "app/CZelBSettingsCtrl.h"
 #include "app/CZelSettings.h"
 #include "app/FBSettingsForm.h"
+#include "app/FDBProgressForm.h"
 #include "app/FMainForm.h"
 #include "app/FSettingsDirectoryForm.h"
+#include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "db/CZelStandardData.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "records/CTemplateDatabase.h"
 
 namespace {
 
@@ -29,13 +33,15 @@ public:
 
 CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
     m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+    // Failing to write the template is silent: the standard-data update then adds nothing.
+    CTemplateDatabase::ExtractTemplateDatabase();
 
     const bool oldSettingsInCurrentFolder =
         QFileInfo::exists(CFolders::CurrentFolder() + QLatin1Char('/') + SettingsFileName());
     m_settingsCtrl = std::make_unique<CZelBSettingsCtrl>(SettingsFileName());
     const QString baseFolder = FindOrChooseBaseFolder(oldSettingsInCurrentFolder);
 
-    m_database = std::make_unique<CZelDatabase_SQLite>(DatabaseName());
+    auto connection = std::make_unique<CZelDatabase_SQLite>(DatabaseName());
 
     CZelBSettings& settings = m_settingsCtrl->GetRecord();
     QString path = settings.GetDatabasePath();
@@ -51,22 +57,37 @@ CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
         throw CStartupError("no database folder");
     }
 
-    const int mode = OpenDatabase(path);
+    const int mode = OpenDatabase(*connection, path);
     settings.SetDatabasePath(path);
     if (mode != settings.GetEncryption()) {
         settings.SetEncryption(mode);
         m_settingsCtrl->Save();
+    }
+    CreateDataManager(std::move(connection));
+    m_settingsCtrl->SetDataManager(m_dataManager.get());
+}
+
+void CZelBMainCtrl::CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> connection) {
+    try {
+        m_dataManager = std::make_unique<CZelBDataManager>(std::move(connection));
+    } catch (const CDataManagerError& error) {
+        UserDialogs().Message(
+            QString::fromUtf8(error.what()) +
+            QStringLiteral("\n\nStellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für "
+                           "die Datenbank und die Programmverzeichnisse verfügen.\n\n"
+                           "Die Anwendung wird jetzt beendet."));
+        throw CStartupError("database cannot be loaded");
     }
 }
 
 CZelBMainCtrl::~CZelBMainCtrl() {
     // The settings are saved first, then the database is closed.
     m_settingsCtrl.reset();
-    m_database.reset();
+    m_dataManager.reset();
 }
 
 CaZelDatabase* CZelBMainCtrl::GetDatabase() const {
-    return m_database.get();
+    return m_dataManager ? &m_dataManager->GetDatabase() : nullptr;
 }
 
 QString CZelBMainCtrl::FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder) {
@@ -115,8 +136,7 @@ bool CZelBMainCtrl::EnsureDatabaseFolder(const QString& path) {
     return true;
 }
 
-int CZelBMainCtrl::OpenDatabase(const QString& path) {
-    CZelDatabase_SQLite& db = *m_database;
+int CZelBMainCtrl::OpenDatabase(CZelDatabase_SQLite& db, const QString& path) {
     if (!db.Open(path)) {
         UserDialogs().Message(QDir::toNativeSeparators(path) +
                               QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
@@ -158,8 +178,42 @@ int CZelBMainCtrl::OpenDatabase(const QString& path) {
 }
 
 void CZelBMainCtrl::OpenSettings(int mode) {
-    TBSettingsForm form(m_database.get(), mode, *m_settingsCtrl, m_settingsCtrl->GetRecord(), &m_window);
+    TBSettingsForm form(GetDatabase(), mode, *m_settingsCtrl, m_settingsCtrl->GetRecord(), &m_window);
     if (form.exec() == QDialog::Accepted) {
         m_settingsCtrl->Save();
     }
+}
+
+namespace {
+
+// The progress window shown while the delivered catalogue is copied.
+class CProgressWindow final : public CZelStandardData::CaProgress {
+public:
+    explicit CProgressWindow(QWidget* parent) : m_parent(parent) {}
+    void SetRange(int maximum) override {
+        m_form = std::make_unique<TDBProgressForm>(m_parent);
+        m_form->show();
+        m_form->SetProgressRange(0, maximum);
+    }
+    void Step() override {
+        if (m_form) {
+            m_form->StepProgress(0);
+        }
+    }
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<TDBProgressForm> m_form;
+};
+
+}  // namespace
+
+void CZelBMainCtrl::LoadDefaultMachines() {
+    if (!m_dataManager) {
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CProgressWindow progress(&m_window);
+    CZelStandardData::Update(*m_dataManager, CTemplateDatabase::FilePath(), &progress);
+    QGuiApplication::restoreOverrideCursor();
 }

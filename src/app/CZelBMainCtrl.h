@@ -4,6 +4,7 @@
 #include <memory>
 
 class CaZelDatabase;
+class CZelBDataManager;
 class CZelBSettingsCtrl;
 class CZelDatabase_SQLite;
 class TMainForm;
@@ -15,7 +16,7 @@ public:
     // Runs the start-up; throws CStartupError when the program cannot go on.
     explicit CZelBMainCtrl(TMainForm& window);
     // Saves the settings, then closes the database.
-    ~CZelBMainCtrl();
+    virtual ~CZelBMainCtrl();
 
     // Shows the settings window (mode 0 first start, 1 from the menu); saves the file on OK.
     void OpenSettings(int mode);
@@ -23,7 +24,12 @@ public:
     // said No (the program is then ending); throws when the folder cannot be created.
     bool EnsureDatabaseFolder(const QString& path);
 
+    // Merges the delivered machine catalogue into a database without machines and runs the
+    // catalogue upgrade, showing the progress window while machines are copied.
+    virtual void LoadDefaultMachines();
+
     CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }
+    CZelBDataManager* GetDataManager() const { return m_dataManager.get(); }
     CaZelDatabase* GetDatabase() const;
 
     // The main connection's name and the settings file's name.
@@ -35,9 +41,13 @@ private:
     QString FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder);
     // Opens the database, trying no key, the built-in key and the user's password; returns the
     // encryption mode found (0, 1, 2).
-    int OpenDatabase(const QString& path);
+    int OpenDatabase(CZelDatabase_SQLite& db, const QString& path);
 
     TMainForm& m_window;
+    // Creates the data manager on the opened connection; ends the start-up with the user told when
+    // the database cannot be loaded.
+    void CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> connection);
+
     std::unique_ptr<CZelBSettingsCtrl> m_settingsCtrl;
-    std::unique_ptr<CZelDatabase_SQLite> m_database;
+    std::unique_ptr<CZelBDataManager> m_dataManager;
 };

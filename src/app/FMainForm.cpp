@@ -43,6 +43,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     if (!settingsPresent) {
         m_controller->OpenSettings(0);
     }
+    m_controller->LoadDefaultMachines();
 }
 
 TMainForm::~TMainForm() = default;

@@ -7,13 +7,13 @@ const QString kTable = QStringLiteral("Groups");
 }  // namespace
 
 CGroupZelDataCtrl::CGroupZelDataCtrl(CaZelDatabase& database) : CaZelDataCtrl(database) {
-    if (!CreateTableIfMissing(
-            kTable, QStringLiteral(
-                        "CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), "
-                        "ContactLastName varchar(50), ContactFirstName varchar(25), ContactPhone "
-                        "varchar(20), ContactEmail varchar(50), Created double, AdditionalInfo text );"))) {
-        m_database.EnableChangeCounter(kTable);
-    }
+    // A table made just now is watched too, so other instances notice this one's first changes.
+    CreateTableIfMissing(
+        kTable,
+        QStringLiteral("CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), "
+                       "ContactLastName varchar(50), ContactFirstName varchar(25), ContactPhone "
+                       "varchar(20), ContactEmail varchar(50), Created double, AdditionalInfo text );"));
+    m_database.EnableChangeCounter(kTable);
 }
 
 bool CGroupZelDataCtrl::Insert(CZelGroup& group) {

@@ -10,16 +10,15 @@ const QString kCustomIdProbe = QStringLiteral("SELECT COUNT(CustomID) FROM Perso
 }  // namespace
 
 CPersonZelDataCtrl::CPersonZelDataCtrl(CaZelDatabase& database) : CaZelDataCtrl(database) {
-    if (!CreateTableIfMissing(
-            kTable,
-            QStringLiteral(
-                "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
-                "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), "
-                "Country varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex "
-                "varchar(1), DateOfBirth double, Height integer, Weight integer, Created double, "
-                "AdditionalInfo text, CustomID varchar(50));"))) {
-        m_database.EnableChangeCounter(kTable);
-    }
+    // A table made just now is watched too, so other instances notice this one's first changes.
+    CreateTableIfMissing(
+        kTable, QStringLiteral(
+                    "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+                    "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), "
+                    "Country varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex "
+                    "varchar(1), DateOfBirth double, Height integer, Weight integer, Created double, "
+                    "AdditionalInfo text, CustomID varchar(50));"));
+    m_database.EnableChangeCounter(kTable);
 }
 
 bool CPersonZelDataCtrl::Insert(CZelPerson& person) {

@@ -15,14 +15,14 @@ int PersonIdOf(const CZelTest& test) {
 }  // namespace
 
 CZelTestDataCtrl::CZelTestDataCtrl(CaZelDatabase& database) : CaZelDataCtrl(database) {
-    if (!CreateTableIfMissing(
-            kTable,
-            QStringLiteral("CREATE TABLE MyodexTests ( ID integer primary key not null, PersonID integer, "
-                           "ProtocolID integer, Name varchar(75), Created double, Supervisor varchar(75), "
-                           "AdditionalInfo text, Type integer, MachineID integer, LeverArmLength "
-                           "integer);"))) {
-        m_database.EnableChangeCounter(kTable);
-    }
+    // A table made just now is watched too, so other instances notice this one's first changes.
+    CreateTableIfMissing(
+        kTable,
+        QStringLiteral("CREATE TABLE MyodexTests ( ID integer primary key not null, PersonID integer, "
+                       "ProtocolID integer, Name varchar(75), Created double, Supervisor varchar(75), "
+                       "AdditionalInfo text, Type integer, MachineID integer, LeverArmLength "
+                       "integer);"));
+    m_database.EnableChangeCounter(kTable);
 }
 
 bool CZelTestDataCtrl::Insert(CZelTest& test) {

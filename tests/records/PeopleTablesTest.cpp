@@ -362,15 +362,21 @@ TEST(PeopleTables, FailingWritesAreReportedAndChangeNothing) {
     }
 }
 
-// A table made by the controller is counted from the next opening on; the performances are never
+// Groups, persons and tests are counted on every connection, also right after the controller made
+// the table (else other instances would miss this one's first changes); the performances are never
 // counted (a test's change shows in its own table).
-TEST(PeopleTables, ChangesAreCountedOnTablesThatExisted) {
+TEST(PeopleTables, ChangesAreCountedFromTheFirstOpening) {
     CScriptedUserDialogs dialogs;
     CPeopleDatabase first;
     const QString triggers =
         "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_temp_master WHERE "
         "type = 'trigger' ORDER BY name)";
-    EXPECT_EQ(first.Value(triggers), "");
+    const QString all =
+        "Groups_counter_trigger_delete Groups_counter_trigger_insert Groups_counter_trigger_update "
+        "MyodexTests_counter_trigger_delete MyodexTests_counter_trigger_insert "
+        "MyodexTests_counter_trigger_update Persons_counter_trigger_delete "
+        "Persons_counter_trigger_insert Persons_counter_trigger_update";
+    EXPECT_EQ(first.Value(triggers), all);
 
     CZelDatabase_SQLite again{QStringLiteral("Zel Database")};
     ASSERT_TRUE(again.Open(first.folder.File("zel.s3db")));
@@ -380,11 +386,7 @@ TEST(PeopleTables, ChangesAreCountedOnTablesThatExisted) {
     CZelTestPerformanceDataCtrl performances(again);
     CSqlStatement query(again.GetHandle(), triggers);
     ASSERT_EQ(query.Step(), CSqlStatement::StepResult::Row);
-    EXPECT_EQ(query.ColumnText(0),
-              "Groups_counter_trigger_delete Groups_counter_trigger_insert Groups_counter_trigger_update "
-              "MyodexTests_counter_trigger_delete MyodexTests_counter_trigger_insert "
-              "MyodexTests_counter_trigger_update Persons_counter_trigger_delete "
-              "Persons_counter_trigger_insert Persons_counter_trigger_update");
+    EXPECT_EQ(query.ColumnText(0), all);
     EXPECT_TRUE(dialogs.log.empty());
 }
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <list>
+#include <memory>
+#include <stdexcept>
+
+#include "records/CZelGroup.h"
+#include "records/CZelPerson.h"
+
+class CaZelDatabase;
+class CGroupZelDataCtrl;
+class CPersonZelDataCtrl;
+class CZelBSettings;
+
+// Raised when a database cannot be loaded into the data manager; the engine's own text has been
+// shown already where there was one.
+class CDataManagerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The groups and persons of the open database in memory, and the only way to change them: every
+// change goes to the database first and into memory only when it was written.
+class CBaseZelDataManager {
+public:
+    // Takes the open connection. Throws CDataManagerError when groups and persons cannot be loaded.
+    explicit CBaseZelDataManager(std::unique_ptr<CaZelDatabase> connection);
+    virtual ~CBaseZelDataManager();
+    CBaseZelDataManager(const CBaseZelDataManager&) = delete;
+    CBaseZelDataManager& operator=(const CBaseZelDataManager&) = delete;
+
+    // 1 when the person's tests are gone (or there were none), 0 when they may not or could not be
+    // deleted (the reason has been shown).
+    virtual int DeletePersonTests(CZelPerson& person) = 0;
+    virtual CZelBSettings& GetSettings();
+    virtual bool OpenCatalogueAndTests() = 0;
+    // Tests of the person; else of the group's persons; else of everybody.
+    virtual int CountTests(const CZelGroup* group, const CZelPerson* person) = 0;
+
+    CaZelDatabase& GetDatabase() const { return *m_connection; }
+
+    bool ReloadGroupsAndPersons();
+    bool LoadGroupsAndPersons();
+
+    // Stores a new group; returns the group in the list, or none when it could not be written.
+    CZelGroup* AddGroup(const CZelGroup& group);
+    bool UpdateGroup(const CZelGroup& group);
+    // Deletes person by person, then the group. A person that cannot be deleted stops it there;
+    // the persons deleted before stay deleted.
+    bool DeleteGroup(CZelGroup& group);
+    // Stores a new person of person.GetGroup() (which must be a group of this manager) and appends
+    // it to the group's list.
+    bool AddPerson(CZelPerson& person);
+    bool UpdatePerson(const CZelPerson& person);
+    // Deletes the person with its tests in one transaction, unless another program still holds
+    // tests for the person.
+    bool DeletePerson(CZelPerson& person);
+
+    CZelGroup* FirstGroup();
+    CZelGroup* NextGroup();
+    int CountPersons(const CZelGroup* group) const;
+    // Whether a group with the same texts exists; on a match group takes its ID.
+    bool FindGroupLike(CZelGroup& group);
+    // The person with the same texts and values in the group whose ID is person's GroupID; on a
+    // match person takes its ID.
+    CZelPerson* FindPersonLike(CZelPerson& person);
+    // How many persons carry the customer number (0 when it cannot be asked).
+    int CountCustomID(const QString& customId);
+    int CountGroups() const { return int(m_groups.size()); }
+
+protected:
+    // Removes what memory holds of a person whose rows were deleted.
+    virtual void ForgetPersonTests(const CZelPerson& person) = 0;
+    // The person's tests as rows: the other-program check, then the rows, in the caller's
+    // transaction. Memory is not touched.
+    virtual bool DeletePersonTestRows(const CZelPerson& person) = 0;
+    CPersonZelDataCtrl& PersonsCtrl() const { return *m_personsCtrl; }
+
+    std::list<CZelGroup> m_groups;
+
+private:
+    void CreateControllersAndLoad();
+    CZelGroup* FindGroupByID(int id);
+
+    std::list<CZelGroup>::iterator m_groupCursor = m_groups.end();
+    std::unique_ptr<CaZelDatabase> m_connection;
+    std::unique_ptr<CGroupZelDataCtrl> m_groupsCtrl;
+    std::unique_ptr<CPersonZelDataCtrl> m_personsCtrl;
+};
