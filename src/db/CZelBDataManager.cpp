@@ -162,15 +162,18 @@ CZelMachine* CZelBDataManager::AddMachine(const CZelMachine& machine) {
         if (!m_machinesCtrl->Insert(stored)) {
             return false;
         }
+        // A movement always gets a new row: when that fails, writing it over the row of its old ID
+        // would overwrite another machine's movement, so the machine is not stored at all.
         for (CZelMovement* movement = stored.FirstMovement(); movement; movement = stored.NextMovement()) {
             CZelMovement copy(*movement);
-            if (!m_movementsCtrl->Insert(copy) && !m_movementsCtrl->Update(copy)) {
+            if (!m_movementsCtrl->Insert(copy)) {
                 return false;
             }
             movement->ID = copy.ID;
         }
+        // A lever arm keeps its ID; when a row of that ID is left over, it is written over.
         for (CZelLeverArm* arm = stored.FirstLeverArm(); arm; arm = stored.NextLeverArm()) {
-            if (!m_leverArmsCtrl->Insert(*arm) && !m_leverArmsCtrl->Update(*arm)) {
+            if (!m_leverArmsCtrl->Insert(*arm) && (arm->ID < 0 || !m_leverArmsCtrl->Update(*arm))) {
                 return false;
             }
         }

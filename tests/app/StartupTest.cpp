@@ -8,6 +8,7 @@
 #include "SettingsFixture.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FMainForm.h"
+#include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CModalScript.h"
 
@@ -58,6 +59,10 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     ASSERT_TRUE(QFile::exists(database));
     CZelDatabase_SQLite check(QStringLiteral("check"));
     EXPECT_TRUE(check.Open(database) && check.IsReadable());
+    // The delivered catalogue and the built-in machine were copied in.
+    CSqlStatement machines(check.GetHandle(), QStringLiteral("SELECT COUNT(*) FROM MyodexMachines"));
+    ASSERT_EQ(machines.Step(), CSqlStatement::StepResult::Row);
+    EXPECT_EQ(machines.ColumnInt(0), 17);
     const QByteArray saved = SavedSettings();
     EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Encryption=0\n"));
@@ -147,4 +152,24 @@ TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
         }
     }
     EXPECT_EQ(modal.unexpected, 0);
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeLoadedEndsTheProgramWithAnExplanation) {
+    MakeFolder(temp.Path() + "/db");
+    {
+        CZelDatabase_SQLite db(QStringLiteral("other"));
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        ASSERT_TRUE(
+            CSqlStatement(db.GetHandle(), QStringLiteral("CREATE VIEW Groups AS SELECT 1 AS ID")).Execute());
+    }
+    WriteSettings();
+    TMainForm window;
+    EXPECT_EQ(window.GetController(), nullptr);
+    EXPECT_TRUE(window.IsTerminating());
+    const QStringList messages = dialogs.Texts("message");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().endsWith(
+        "\n\nStellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für die Datenbank und die "
+        "Programmverzeichnisse verfügen.\n\nDie Anwendung wird jetzt beendet."))
+        << messages.last().toStdString();
 }
