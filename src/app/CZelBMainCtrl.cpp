@@ -217,3 +217,18 @@ void CZelBMainCtrl::LoadDefaultMachines() {
     CZelStandardData::Update(*m_dataManager, CTemplateDatabase::FilePath(), &progress);
     QGuiApplication::restoreOverrideCursor();
 }
+
+void CZelBMainCtrl::ShowEmbeddedForm(QWidget* form) {
+    if (m_embeddedForm && m_embeddedForm != form) {
+        m_embeddedForm->hide();
+    }
+    m_embeddedForm = form;
+    if (form) {
+        m_window.EmbedView(form);
+        form->show();
+    }
+}
+
+void CZelBMainCtrl::UpdateCommands() {}
+
+void CZelBMainCtrl::AnalyseTest(CZelTest*) {}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 class CaZelDatabase;
+class CZelTest;
+class QWidget;
 class CZelBDataManager;
 class CZelBSettingsCtrl;
 class CZelDatabase_SQLite;
@@ -28,6 +32,14 @@ public:
     // catalogue upgrade, showing the progress window while machines are copied.
     virtual void LoadDefaultMachines();
 
+    // Hides the previously docked view and docks form into the main window's client area.
+    void ShowEmbeddedForm(QWidget* form);
+    // Applies the enabling rules of the main window's commands to the browser's selection.
+    void UpdateCommands();
+    // Opens the analysis window on the test (comes with the analysis).
+    void AnalyseTest(CZelTest* test);
+    TMainForm& GetMainForm() const { return m_window; }
+
     CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }
     CZelBDataManager* GetDataManager() const { return m_dataManager.get(); }
     CaZelDatabase* GetDatabase() const;
@@ -49,5 +61,6 @@ private:
     void CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> connection);
 
     std::unique_ptr<CZelBSettingsCtrl> m_settingsCtrl;
+    QPointer<QWidget> m_embeddedForm;
     std::unique_ptr<CZelBDataManager> m_dataManager;
 };

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/CZelBMainCtrl.h"
 #include "app/CZelBSettingsCtrl.h"
@@ -18,7 +19,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(CVersionInfo::ApplicationTitle());
     CreateMenus();
-    setCentralWidget(new QWidget(this));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(client);
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -47,6 +52,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::EmbedView(QWidget* view) {
+    QWidget* client = centralWidget();
+    if (view->parentWidget() != client) {
+        view->setParent(client);
+        client->layout()->addWidget(view);
+    }
+}
 
 void TMainForm::CreateMenus() {
     UpperPanel = addToolBar(QStringLiteral("MenuToolBar"));

@@ -28,6 +28,9 @@ public:
     QAction* SettingsItem = nullptr;
     QAction* ExitItem = nullptr;
 
+    // Puts a view into the client area, filling it.
+    void EmbedView(QWidget* view);
+
     void SettingsItemClick();
     void ExitItemClick();
 
