@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class CZelGroup;
+class TEditGroupForm;
+
+// Shows one group in the group editor. The window is created with the controller and destroyed
+// with it.
+class CZelEditGroupCtrl {
+public:
+    CZelEditGroupCtrl();
+    ~CZelEditGroupCtrl();
+    CZelEditGroupCtrl(const CZelEditGroupCtrl&) = delete;
+    CZelEditGroupCtrl& operator=(const CZelEditGroupCtrl&) = delete;
+
+    // Shows the group modally. On OK the fields are copied into the group and the result is true;
+    // Cancel leaves the group untouched and returns false.
+    bool Edit(CZelGroup& group);
+
+    // The editor window (tests drive it without a modal loop).
+    TEditGroupForm& Form() const { return *m_form; }
+
+private:
+    std::unique_ptr<TEditGroupForm> m_form;
+};
