@@ -1,0 +1,124 @@
+#include "app/FDBInfoForm.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "db/CZelBDataManager.h"
+#include "platform/CDayNumber.h"
+
+namespace {
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// A flat, read-only list with fixed column widths.
+QTreeWidget* ReportList(const char* name, const QStringList& columns, const QList<int>& widths,
+                        QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(columns);
+    list->header()->setSectionsMovable(false);
+    int total = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        list->setColumnWidth(i, widths[i]);
+        total += widths[i];
+    }
+    list->setMinimumWidth(total + 24);
+    return list;
+}
+
+}  // namespace
+
+TDBInfoForm::TDBInfoForm(QWidget* owner, CZelBDataManager& dataManager) : QDialog(owner) {
+    setObjectName(QStringLiteral("DBInfoForm"));
+    setWindowTitle(QStringLiteral("Datenbankinformation"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BoldLabel(QStringLiteral("Allgemeine Information"), this));
+    GeneralInformationListView = ReportList(
+        "GeneralInformationListView", {QStringLiteral("Merkmale"), QStringLiteral("Wert")}, {140, 328}, this);
+    layout->addWidget(GeneralInformationListView);
+    layout->addWidget(BoldLabel(QStringLiteral("Inbegriffene Softwares"), this));
+    SoftwaresListView = ReportList("SoftwaresListView",
+                                   {QStringLiteral("Software"), QStringLiteral("Version"),
+                                    QStringLiteral("Erstellt"), QStringLiteral("Letzte Aktualisierung")},
+                                   {148, 62, 120, 120}, this);
+    layout->addWidget(SoftwaresListView);
+    layout->addWidget(BoldLabel(QStringLiteral("Verweise der Testtabelle"), this));
+    TestRefListView =
+        ReportList("TestRefListView",
+                   {QStringLiteral("Software"), QStringLiteral("Tabelle"), QStringLiteral("Erstellt")},
+                   {148, 182, 120}, this);
+    layout->addWidget(TestRefListView);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    Fill(dataManager);
+}
+
+QString TDBInfoForm::SizeText(qint64 bytes) {
+    if (bytes < 1024) {
+        return QString::number(bytes) + QStringLiteral(" Bytes");
+    }
+    return QString::number(bytes / 1024) + QStringLiteral(" KB");
+}
+
+QString TDBInfoForm::FileSizeText(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        return {};
+    }
+    return SizeText(info.size());
+}
+
+QString TDBInfoForm::EncryptionText(bool hasKey) {
+    return hasKey ? QStringLiteral("Ein") : QStringLiteral("Aus");
+}
+
+void TDBInfoForm::AddGeneralRow(const QString& feature, const QString& value) {
+    new QTreeWidgetItem(GeneralInformationListView, {feature, value});
+}
+
+void TDBInfoForm::Fill(CZelBDataManager& dataManager) {
+    CaZelDatabase& db = dataManager.GetDatabase();
+    const QString path = db.GetPath();
+    AddGeneralRow(QStringLiteral("Physische Lokalisation"), path);
+    AddGeneralRow(QStringLiteral("Datenbank-Version"), db.GetEngineVersion());
+    AddGeneralRow(QStringLiteral("Größe der Datenbankdatei"), FileSizeText(path));
+
+    QStringList software, version;
+    QList<double> created, lastChange;
+    dataManager.GetAllVersions(software, version, created, lastChange);
+    for (qsizetype i = 0; i < software.size(); ++i) {
+        new QTreeWidgetItem(SoftwaresListView,
+                            {software[i], version.value(i), CDayNumber::FormatC(created.value(i)),
+                             CDayNumber::FormatC(lastChange.value(i))});
+    }
+
+    QList<CZelTestref> refs;
+    dataManager.GetAllTestrefs(refs);
+    for (const CZelTestref& ref : refs) {
+        new QTreeWidgetItem(TestRefListView, {ref.Software, ref.TableName, CDayNumber::FormatC(ref.Created)});
+    }
+
+    AddGeneralRow(QStringLiteral("Verschlüsselung"), EncryptionText(db.HasKey()));
+}
