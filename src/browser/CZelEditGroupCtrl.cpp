@@ -8,8 +8,20 @@ CZelEditGroupCtrl::CZelEditGroupCtrl() : m_form(std::make_unique<TEditGroupForm>
 CZelEditGroupCtrl::~CZelEditGroupCtrl() = default;
 
 bool CZelEditGroupCtrl::Edit(CZelGroup& group) {
+    Begin(group);
+    m_form->exec();
+    return Finish(group);
+}
+
+void CZelEditGroupCtrl::Begin(const CZelGroup& group) {
+    m_form->setResult(QDialog::Rejected);
     m_form->LoadGroup(group);
-    if (m_form->exec() != QDialog::Accepted)
+}
+
+bool CZelEditGroupCtrl::Finish(CZelGroup& group) {
+    if (m_form->result() != QDialog::Accepted) {
         return false;
-    return m_form->StoreGroup(group);
+    }
+    m_form->StoreGroup(group);
+    return true;
 }

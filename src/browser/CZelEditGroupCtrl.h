@@ -18,7 +18,10 @@ public:
     // Cancel leaves the group untouched and returns false.
     bool Edit(CZelGroup& group);
 
-    // The editor window (tests drive it without a modal loop).
+    // The two halves of Edit around the modal loop, so that tests can drive the window without one:
+    // Begin fills the window; Finish copies it into the group when it was closed with OK.
+    void Begin(const CZelGroup& group);
+    bool Finish(CZelGroup& group);
     TEditGroupForm& Form() const { return *m_form; }
 
 private:

@@ -30,7 +30,11 @@ public:
     // True when heights and weights are shown in centimetres and kilograms.
     bool UsesMetricUnits() const;
 
-    // The editor window (tests drive it without a modal loop).
+    // The two halves of Edit around the modal loop, so that tests can drive the window without one:
+    // Begin fills the window (with the defaults of a new person); Finish copies it into the person
+    // when it was closed with OK.
+    void Begin(const CZelPerson& person, bool isNew);
+    bool Finish(CZelPerson& person);
     TEditPersonForm& Form() const { return *m_form; }
 
 private:
