@@ -1,6 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "browser/CDataReference.h"
+#include "browser/CaZelDBBrowserCtrl.h"
 
 class CZelBDataManager;
 class CZelBMainCtrl;
@@ -10,18 +19,22 @@ class CZelPerson;
 class CZelTest;
 class QToolButton;
 class QWidget;
+class TBaseDBBrowserForm;
 
 // The database browser: the tree of groups and persons, the contents list, the search and the
 // container of shortcuts; creating, editing, moving and deleting records; switching the database.
 // The main window reaches the browser only through these operations.
-class CZelBDBBrowserCtrl {
+class CZelBDBBrowserCtrl : public CaZelDBBrowserCtrl {
 public:
     CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBMainCtrl& mainController,
                        CZelBSettingsCtrl& settingsController);
+    // A browser without a main window (nothing to dock into, no commands to update).
+    CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSettingsCtrl& settingsController);
     virtual ~CZelBDBBrowserCtrl();
 
     // The browser window (docked into the main window through the main controller).
     QWidget* GetForm() const;
+    TBaseDBBrowserForm& BrowserForm() const { return *m_form; }
 
     // The main window's three view buttons (checkable tool buttons); the browser handles their clicks.
     void SetDatabaseButton(QToolButton* button);
@@ -41,16 +54,104 @@ public:
     // The tests shown in the contents list (for comparing collected tests).
     QList<CZelTest*> ContentsTests() const;
 
-    void DeleteSelected();
+    void DeleteSelected() override;
     // kind 1 group, 2 person.
-    void EditSelected(int kind);
+    void EditSelected(int kind) override;
     void AddGroup();
-    void AddPerson();
-    bool ImportOldDatabase();
-    void ChangeDatabase();
-    void ShowDatabaseInfo();
+    void AddPerson() override;
+    // The old Paradox database is not imported by this version: returns false, changes nothing.
+    bool ImportOldDatabase() override;
+    void ChangeDatabase() override;
+    void ShowDatabaseInfo() override;
+    // Before a test: brings the person of the selection into view (nothing for a group).
     void FocusCurrentPerson();
     void AddTestNode(CZelTest* test);
     // The 5-second watch for changes made by other instances.
     void SetChangeWatch(bool on);
+    // One tick of the watch: reloads and rebuilds when another connection changed the database.
+    void CheckForChanges();
+
+    // Closes the connection and opens file with key (none: without a key), probing the built-in key
+    // and the user's password. True when the database is open and readable.
+    bool OpenDatabase(const QString& file, const std::optional<QByteArray>& key);
+
+    // The counts of the database view for the focused tree node.
+    void UpdateCounts();
+    // Raises all three mode buttons and hides the browser panel.
+    void CloseBrowser();
+    // The mode buttons' clicks (checked: the button stays pressed).
+    void DatabaseButtonClick(bool checked);
+    void SearchButtonClick(bool checked);
+    void ContainerButtonClick(bool checked);
+
+    // The person focused in the tree is dropped on the group node target.
+    void DropOnGroup(QTreeWidgetItem* target);
+    // Runs the search with the search panel's settings.
+    void Search(const QString& text, int typeIndex, bool startsWith, bool caseSensitive, bool wholeDatabase);
+    const std::vector<CDataReference>& Container() const { return m_container; }
+
+    // The editors; tests put stand-ins here. They write into the record only when they return true.
+    std::function<bool(CZelGroup&)> EditGroup;
+    std::function<bool(CZelPerson&, bool)> EditPerson;
+
+    // CaZelDBBrowserCtrl
+    void ShowForm(QWidget* form) override;
+    void SelectionChanged() override;
+    CZelBDataManager& GetDataManager() override { return m_dataManager; }
+    CZelBSettings& GetSettings() override;
+    CZelBMainCtrl* GetMainController() override { return m_mainController; }
+    void OpenItem(QTreeWidgetItem* node) override;
+    void ShowPersonTests(QTreeWidgetItem* node) override;
+    void SearchPersonTests(QTreeWidgetItem* node, const QString& text, bool startsWith,
+                           bool caseSensitive) override;
+    void OpenTest(QTreeWidgetItem* node) override;
+    void CompareSelected(QTreeWidgetItem* node) override;
+    void AddToContainer(QTreeWidgetItem* node) override;
+    void AddTestsToContainer(QTreeWidgetItem* node) override;
+    void RemoveFromContainer(QTreeWidgetItem* node) override;
+    void AddAllToContainer() override;
+    void ShowContainer() override;
+    void ClearContainer() override;
+    void SetContainerFilter(int kind) override;
+    void RemoveDuplicates() override;
+    void ExportGroupResults(CZelGroup* group) override;
+    void ExportPersonResults(CZelPerson* person) override;
+    int ContainerCount() const override { return int(m_container.size()); }
+    void AttachModeButtons() override;
+    void SaveSettings() override;
+    void SwapLeftRight(CZelTest* test) override;
+    void AssignTestToPerson(CZelTest* test, CZelPerson* person) override;
+
+private:
+    void SetModeButton(QToolButton*& field, QToolButton* button, void (CZelBDBBrowserCtrl::*handler)(bool));
+    void RaiseOtherModeButtons(QToolButton* pressed);
+    // Reloads every record from the database and finds the container's shortcuts again.
+    void ReloadModel(int idToSelect);
+    // Removes the shortcuts of the record and of everything below it.
+    void RemoveFromContainerBelow(int kind, void* object);
+    void UpdateCommands();
+    void RunLastSearch();
+    static bool Matches(QString candidate, QString text, bool startsWith, bool caseSensitive);
+
+    CZelBDataManager& m_dataManager;
+    CZelBMainCtrl* m_mainController = nullptr;
+    CZelBSettingsCtrl& m_settingsController;
+    std::unique_ptr<TBaseDBBrowserForm> m_form;
+
+    int m_level = 0;
+    void* m_levelObject = nullptr;
+    CZelGroup* m_currentGroup = nullptr;
+    CZelPerson* m_currentPerson = nullptr;
+    CZelTest* m_currentTest = nullptr;
+    std::vector<CDataReference> m_container;
+    int m_containerFilter = 0;
+    // Whether the contents list shows search results (a new search is run after a deletion).
+    bool m_searchShown = false;
+    struct {
+        QString text;
+        int typeIndex = 0;
+        bool startsWith = true;
+        bool caseSensitive = false;
+        bool wholeDatabase = true;
+    } m_lastSearch;
 };

@@ -1,0 +1,1089 @@
+#include "browser/FBaseDBBrowserForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "browser/CaZelDBBrowserCtrl.h"
+#include "db/CZelBDataManager.h"
+#include "db/CaZelDatabase.h"
+#include "platform/CDayNumber.h"
+#include "records/CZelGroup.h"
+#include "records/CZelMachine.h"
+#include "records/CZelPerson.h"
+#include "records/CZelTest.h"
+
+namespace {
+
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kObjectRole = Qt::UserRole + 1;
+constexpr int kCaptionRole = Qt::UserRole + 2;
+constexpr int kTimerInterval = 5000;
+constexpr int kInfoWidth = 177;
+
+const QString kDatabaseCaption = QStringLiteral("ZelDB30");
+
+QString PersonName(const CZelPerson* person) {
+    return person ? person->GetLastName() + QLatin1Char(' ') + person->GetFirstName() : QString();
+}
+
+QString MachineName(const CZelTest* test) {
+    return test && test->GetMachine() ? test->GetMachine()->MachineName : QString();
+}
+
+// The small pictures of both trees: 0 database, 1 group, 2 man, 3 woman, 4 test.
+QIcon NodeIcon(int index) {
+    static QIcon icons[5];
+    if (icons[0].isNull()) {
+        const QColor colours[5] = {QColor(70, 110, 160), QColor(200, 150, 40), QColor(60, 120, 200),
+                                   QColor(200, 80, 130), QColor(90, 150, 90)};
+        for (int i = 0; i < 5; ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(colours[i].darker(150));
+            painter.setBrush(colours[i]);
+            if (i == 0) {
+                painter.drawRect(3, 4, 10, 9);
+                painter.drawEllipse(3, 1, 10, 5);
+            } else if (i == 1) {
+                painter.drawRect(1, 4, 14, 10);
+                painter.drawRect(1, 2, 6, 3);
+            } else if (i < 4) {
+                painter.drawEllipse(5, 1, 6, 6);
+                painter.drawRoundedRect(2, 8, 12, 7, 3, 3);
+            } else {
+                painter.setBrush(Qt::white);
+                painter.drawRect(2, 1, 12, 14);
+                painter.drawLine(4, 12, 7, 6);
+                painter.drawLine(7, 6, 9, 9);
+                painter.drawLine(9, 9, 12, 3);
+            }
+            painter.end();
+            icons[i] = QIcon(pixmap);
+        }
+    }
+    return icons[index];
+}
+
+int IconIndex(int kind, const void* object) {
+    switch (kind) {
+        case TBaseDBBrowserForm::KindGroup:
+            return 1;
+        case TBaseDBBrowserForm::KindPerson: {
+            const auto* person = static_cast<const CZelPerson*>(object);
+            return !person || person->GetSex() == QLatin1String("M") ? 2 : 3;
+        }
+        case TBaseDBBrowserForm::KindTest:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// The banner above the info panel, drawn rather than loaded.
+QPixmap Banner(const QString& title, const QColor& colour) {
+    QPixmap pixmap(kInfoWidth, 56);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, kInfoWidth, 56);
+    gradient.setColorAt(0, colour.lighter(150));
+    gradient.setColorAt(1, colour);
+    painter.fillRect(pixmap.rect(), gradient);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(12);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pixmap.rect().adjusted(10, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    return pixmap;
+}
+
+// The five cells of a contents row.
+QStringList RowTexts(int kind, const void* object) {
+    QStringList texts(5);
+    if (!object) {
+        return texts;
+    }
+    switch (kind) {
+        case TBaseDBBrowserForm::KindGroup: {
+            const auto* group = static_cast<const CZelGroup*>(object);
+            texts = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
+                     CDayNumber::FormatC(group->GetCreated()), QString()};
+            break;
+        }
+        case TBaseDBBrowserForm::KindPerson: {
+            const auto* person = static_cast<const CZelPerson*>(object);
+            texts = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
+                     QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
+                     person->GetCustomID()};
+            break;
+        }
+        case TBaseDBBrowserForm::KindTest: {
+            const auto* test = static_cast<const CZelTest*>(object);
+            texts = {test->GetName(), PersonName(test->GetPerson()), MachineName(test),
+                     CDayNumber::FormatC(test->GetCreated()), QString()};
+            break;
+        }
+        default:
+            break;
+    }
+    return texts;
+}
+
+// What a contents row sorts by in a column; a test sorts by its date, not by the name it shows.
+QVariant SortKey(const QTreeWidgetItem* item, int column) {
+    const int kind = TBaseDBBrowserForm::NodeKind(item);
+    const void* object = TBaseDBBrowserForm::NodeObject(item);
+    if (!object) {
+        return QString();
+    }
+    const auto* group =
+        kind == TBaseDBBrowserForm::KindGroup ? static_cast<const CZelGroup*>(object) : nullptr;
+    const auto* person =
+        kind == TBaseDBBrowserForm::KindPerson ? static_cast<const CZelPerson*>(object) : nullptr;
+    const auto* test = kind == TBaseDBBrowserForm::KindTest ? static_cast<const CZelTest*>(object) : nullptr;
+    switch (column) {
+        case 0:
+            return group    ? group->GetName()
+                   : person ? PersonName(person)
+                   : test   ? CDayNumber::FormatDateSeconds(test->GetCreated())
+                            : QString();
+        case 1:
+            return group    ? QStringLiteral("der Datenbank")
+                   : person ? (person->GetGroup() ? person->GetGroup()->GetName() : QString())
+                            : PersonName(test ? test->GetPerson() : nullptr);
+        case 2:
+            return group ? QStringLiteral("Gruppe") : person ? QStringLiteral("Person") : MachineName(test);
+        case 3:
+            return group    ? group->GetCreated()
+                   : person ? person->GetCreated()
+                   : test   ? test->GetCreated()
+                            : 0.0;
+        default:
+            return person ? person->GetCustomID() : QString();
+    }
+}
+
+// Case-insensitive for the ASCII letters only.
+int CompareText(const QString& a, const QString& b) {
+    const int length = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < length; ++i) {
+        QChar x = a[i];
+        QChar y = b[i];
+        if (x.unicode() < 128) {
+            x = QChar(QLatin1Char(char(std::tolower(x.unicode()))));
+        }
+        if (y.unicode() < 128) {
+            y = QChar(QLatin1Char(char(std::tolower(y.unicode()))));
+        }
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+class CContentsItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = SortKey(this, column);
+        const QVariant b = SortKey(&other, column);
+        int result = 0;
+        if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+            result = a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
+        } else {
+            result = CompareText(a.toString(), b.toString());
+        }
+        if (result == 0) {
+            result =
+                CompareText(TBaseDBBrowserForm::NodeCaption(this), TBaseDBBrowserForm::NodeCaption(&other));
+        }
+        return result < 0;
+    }
+};
+
+void SetNode(QTreeWidgetItem* item, int kind, void* object, const QString& caption) {
+    item->setData(0, kKindRole, kind);
+    item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+    item->setData(0, kCaptionRole, caption);
+    item->setIcon(0, NodeIcon(IconIndex(kind, object)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CBrowserTree::CBrowserTree(QWidget* parent) : QTreeWidget(parent) {}
+
+bool CBrowserTree::Accepts(QDropEvent* event) const {
+    auto* source = qobject_cast<CBrowserTree*>(event->source());
+    if (!source || source->window() != window() || !CanDropOn) {
+        return false;
+    }
+    return CanDropOn(itemAt(event->position().toPoint()));
+}
+
+void CBrowserTree::dragEnterEvent(QDragEnterEvent* event) {
+    if (qobject_cast<CBrowserTree*>(event->source())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CBrowserTree::dragMoveEvent(QDragMoveEvent* event) {
+    if (Accepts(event)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void CBrowserTree::dropEvent(QDropEvent* event) {
+    if (!Accepts(event)) {
+        event->ignore();
+        return;
+    }
+    // The tree itself must not move any item: the controller rebuilds what changed.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (DroppedOn) {
+        DroppedOn(itemAt(event->position().toPoint()));
+    }
+}
+
+void CBrowserTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT EnterPressed();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaZelDBBrowserCtrl& controller)
+    : QWidget(owner), m_controller(controller) {
+    setObjectName(QStringLiteral("BaseDBBrowserForm"));
+    setWindowTitle(QStringLiteral("Datenbankverzeichnis"));
+    resize(890, 600);
+    BuildLayout();
+    BuildMenus();
+    TriggerTimer = new QTimer(this);
+    TriggerTimer->setObjectName(QStringLiteral("TriggerTimer"));
+    TriggerTimer->setInterval(kTimerInterval);
+    connect(TriggerTimer, &QTimer::timeout, this, [this] {
+        if (OnTimer) {
+            OnTimer();
+        }
+    });
+    SetViewKind(0);
+}
+
+TBaseDBBrowserForm::~TBaseDBBrowserForm() {
+    // No selection callback may reach the controller while the trees go.
+    m_closing = true;
+    TriggerTimer->stop();
+    DBTree->blockSignals(true);
+    ContentsTree->blockSignals(true);
+    DBTree->clear();
+}
+
+void TBaseDBBrowserForm::BuildLayout() {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter);
+
+    // Left: header, then the tree, the search or the container panel.
+    BrowserPanel = new QWidget(splitter);
+    BrowserPanel->setObjectName(QStringLiteral("BrowserPanel"));
+    BrowserPanel->setMinimumWidth(200);
+    auto* left = new QVBoxLayout(BrowserPanel);
+    left->setContentsMargins(2, 2, 2, 2);
+    auto* header = new QWidget(BrowserPanel);
+    header->setObjectName(QStringLiteral("ModeHeaderPanel"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(2, 2, 2, 2);
+    BrowserLabel = new QLabel(header);
+    BrowserLabel->setObjectName(QStringLiteral("BrowserLabel"));
+    QFont bold = BrowserLabel->font();
+    bold.setBold(true);
+    BrowserLabel->setFont(bold);
+    MoreSpeedButton = new QToolButton(header);
+    MoreSpeedButton->setObjectName(QStringLiteral("MoreSpeedButton"));
+    MoreSpeedButton->setText(QStringLiteral("Datenbank"));
+    MoreSpeedButton->setToolTip(QStringLiteral("Klicken Sie hier für DB Optionen"));
+    MoreSpeedButton->setAutoRaise(true);
+    QFont underlined = bold;
+    underlined.setUnderline(true);
+    MoreSpeedButton->setFont(underlined);
+    CloseButton = new QToolButton(header);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setText(QStringLiteral("×"));
+    CloseButton->setAutoRaise(true);
+    headerLayout->addWidget(BrowserLabel);
+    headerLayout->addWidget(MoreSpeedButton);
+    headerLayout->addStretch();
+    headerLayout->addWidget(CloseButton);
+    left->addWidget(header);
+
+    BrowserStack = new QStackedWidget(BrowserPanel);
+    left->addWidget(BrowserStack);
+
+    DBTree = new CBrowserTree(BrowserStack);
+    DBTree->setObjectName(QStringLiteral("DBTree"));
+    DBTree->setHeaderHidden(true);
+    DBTree->setColumnCount(1);
+    DBTree->setDragEnabled(true);
+    DBTree->setAcceptDrops(true);
+    DBTree->setDropIndicatorShown(true);
+    DBTree->setDragDropMode(QAbstractItemView::DragDrop);
+    BrowserStack->addWidget(DBTree);
+
+    SearchPanel = new QWidget(BrowserStack);
+    SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
+    {
+        auto* layout = new QVBoxLayout(SearchPanel);
+        auto* title = new QLabel(QStringLiteral("Suche nach Gruppen, Personen\nund Tests"), SearchPanel);
+        title->setFont(bold);
+        layout->addWidget(title);
+        layout->addWidget(new QLabel(QStringLiteral("Suche nach:"), SearchPanel));
+        SearchNameEdit = new QLineEdit(SearchPanel);
+        SearchNameEdit->setObjectName(QStringLiteral("SearchNameEdit"));
+        layout->addWidget(SearchNameEdit);
+        auto* stringOptions = new QGroupBox(SearchPanel);
+        stringOptions->setObjectName(QStringLiteral("SerchStringOptionsRadioGroup"));
+        auto* stringLayout = new QVBoxLayout(stringOptions);
+        StartsWithRadioButton = new QRadioButton(QStringLiteral("Beginnt mit o.g."), stringOptions);
+        ContainsRadioButton = new QRadioButton(QStringLiteral("Enthält o.g."), stringOptions);
+        StartsWithRadioButton->setChecked(true);
+        stringLayout->addWidget(StartsWithRadioButton);
+        stringLayout->addWidget(ContainsRadioButton);
+        layout->addWidget(stringOptions);
+        CaseSensitiveCheckBox = new QCheckBox(QStringLiteral("Groß-und Kleinschreibung"), SearchPanel);
+        CaseSensitiveCheckBox->setObjectName(QStringLiteral("CaseSensitiveCheckBox"));
+        layout->addWidget(CaseSensitiveCheckBox);
+        layout->addWidget(new QLabel(QStringLiteral("Typ:"), SearchPanel));
+        SearchTypeComboBox = new QComboBox(SearchPanel);
+        SearchTypeComboBox->setObjectName(QStringLiteral("SearchTypeComboBox"));
+        SearchTypeComboBox->addItems({QStringLiteral("Beliebig"), QStringLiteral("Gruppe"),
+                                      QStringLiteral("Person"), QStringLiteral("Test")});
+        layout->addWidget(SearchTypeComboBox);
+        auto* scope = new QGroupBox(QStringLiteral("Suchoptionen"), SearchPanel);
+        scope->setObjectName(QStringLiteral("SearchOptionsRadioGroup"));
+        auto* scopeLayout = new QVBoxLayout(scope);
+        WholeDBRadioButton = new QRadioButton(QStringLiteral("Gesamte DB"), scope);
+        RestrictedRadioButton = new QRadioButton(QStringLiteral("Umgrenzter Bereich"), scope);
+        WholeDBRadioButton->setChecked(true);
+        scopeLayout->addWidget(WholeDBRadioButton);
+        scopeLayout->addWidget(RestrictedRadioButton);
+        layout->addWidget(scope);
+        SearchNowButton = new QPushButton(QStringLiteral("Suche starten"), SearchPanel);
+        SearchNowButton->setObjectName(QStringLiteral("SearchNowButton"));
+        StopSearchButton = new QPushButton(QStringLiteral("Suche abbrechen"), SearchPanel);
+        StopSearchButton->setObjectName(QStringLiteral("StopSearchButton"));
+        // The search runs to its end on this thread; there is nothing to stop.
+        StopSearchButton->setEnabled(false);
+        layout->addWidget(SearchNowButton);
+        layout->addWidget(StopSearchButton);
+        layout->addStretch();
+        connect(SearchNowButton, &QPushButton::clicked, this, &TBaseDBBrowserForm::SearchNowButtonClick);
+        connect(SearchNameEdit, &QLineEdit::returnPressed, SearchNowButton, &QPushButton::click);
+    }
+    BrowserStack->addWidget(SearchPanel);
+
+    ContainerPanel = new QWidget(BrowserStack);
+    ContainerPanel->setObjectName(QStringLiteral("ContainerPanel"));
+    {
+        auto* layout = new QVBoxLayout(ContainerPanel);
+        auto* title = new QLabel(QStringLiteral("Shortcuts zur DB\nObjekte"), ContainerPanel);
+        title->setFont(bold);
+        layout->addWidget(title);
+        auto* filter = new QGroupBox(QStringLiteral("Filter"), ContainerPanel);
+        filter->setObjectName(QStringLiteral("ContainerNodesRadioGroup"));
+        auto* filterLayout = new QVBoxLayout(filter);
+        ContainerNodesRadioGroup = new QButtonGroup(this);
+        const QString captions[] = {QStringLiteral("Beliebig"), QStringLiteral("Gruppen"),
+                                    QStringLiteral("Personen"), QStringLiteral("Tests")};
+        for (int i = 0; i < 4; ++i) {
+            auto* button = new QRadioButton(captions[i], filter);
+            ContainerNodesRadioGroup->addButton(button, i);
+            filterLayout->addWidget(button);
+        }
+        ContainerNodesRadioGroup->button(0)->setChecked(true);
+        connect(ContainerNodesRadioGroup, &QButtonGroup::idClicked, this,
+                [this](int id) { m_controller.SetContainerFilter(id); });
+        layout->addWidget(filter);
+        layout->addStretch();
+    }
+    BrowserStack->addWidget(ContainerPanel);
+
+    // Right: the info panel beside the contents list.
+    auto* upper = new QWidget(splitter);
+    upper->setObjectName(QStringLiteral("UpperViewPanel"));
+    auto* right = new QHBoxLayout(upper);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    InfoViewScrollBox = new QWidget(upper);
+    InfoViewScrollBox->setObjectName(QStringLiteral("InfoViewScrollBox"));
+    InfoViewScrollBox->setFixedWidth(kInfoWidth);
+    auto* info = new QVBoxLayout(InfoViewScrollBox);
+    info->setContentsMargins(0, 0, 0, 0);
+    DatabaseImage = new QLabel(InfoViewScrollBox);
+    DatabaseImage->setObjectName(QStringLiteral("DatabaseImage"));
+    info->addWidget(DatabaseImage);
+    EditPanel = new QWidget(InfoViewScrollBox);
+    EditPanel->setObjectName(QStringLiteral("EditPanel"));
+    {
+        auto* layout = new QVBoxLayout(EditPanel);
+        layout->setContentsMargins(6, 4, 6, 4);
+        NameLabel = new QLabel(EditPanel);
+        NameEdit = new QLineEdit(EditPanel);
+        NameEdit->setReadOnly(true);
+        InfoLabel = new QLabel(EditPanel);
+        InfoEdit = new QLineEdit(EditPanel);
+        InfoEdit->setReadOnly(true);
+        layout->addWidget(NameLabel);
+        layout->addWidget(NameEdit);
+        layout->addWidget(InfoLabel);
+        layout->addWidget(InfoEdit);
+    }
+    info->addWidget(EditPanel);
+
+    DatabaseViewPanel = new QWidget(InfoViewScrollBox);
+    DatabaseViewPanel->setObjectName(QStringLiteral("DatabaseViewPanel"));
+    DatabaseViewPanel->setFixedHeight(72);
+    auto countLine = [this](QLabel*& label, QLabel*& count, const QString& caption) {
+        label = new QLabel(caption, DatabaseViewPanel);
+        count = new QLabel(DatabaseViewPanel);
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->resize(90, 16);
+        count->resize(60, 16);
+    };
+    countLine(GroupsLabel, GroupsCount, QStringLiteral("Gruppen:"));
+    countLine(PersonsLabel, PersonsCount, QStringLiteral("Personen:"));
+    countLine(TestsLabel, TestsCount, QStringLiteral("Tests:"));
+    info->addWidget(DatabaseViewPanel);
+
+    ContainerViewPanel = new QWidget(InfoViewScrollBox);
+    ContainerViewPanel->setObjectName(QStringLiteral("ContainerViewPanel"));
+    {
+        auto* layout = new QVBoxLayout(ContainerViewPanel);
+        ContainerCountLabel = new QLabel(QStringLiteral("Objekte im Zwischenspeicher:"), ContainerViewPanel);
+        ContainerCountLabel->setObjectName(QStringLiteral("ContainerCountLabel"));
+        ContainerCountLabel->setWordWrap(true);
+        auto* clear = new QPushButton(QStringLiteral("Liste löschen"), ContainerViewPanel);
+        auto* duplicates = new QPushButton(QStringLiteral("Doppelte Objekte entfernen"), ContainerViewPanel);
+        connect(clear, &QPushButton::clicked, this, [this] { m_controller.ClearContainer(); });
+        connect(duplicates, &QPushButton::clicked, this, [this] { m_controller.RemoveDuplicates(); });
+        layout->addWidget(ContainerCountLabel);
+        layout->addWidget(clear);
+        layout->addWidget(duplicates);
+    }
+    info->addWidget(ContainerViewPanel);
+    SearchViewPanel = new QWidget(InfoViewScrollBox);
+    SearchViewPanel->setObjectName(QStringLiteral("SearchViewPanel"));
+    info->addWidget(SearchViewPanel);
+    info->addStretch();
+    right->addWidget(InfoViewScrollBox);
+
+    ContentsTree = new CBrowserTree(upper);
+    ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
+    ContentsTree->setRootIsDecorated(false);
+    ContentsTree->setColumnCount(4);
+    ContentsTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Eigentümer"),
+                                   QStringLiteral("Typ"), QStringLiteral("Erstellt")});
+    ContentsTree->setColumnWidth(0, 190);
+    ContentsTree->setColumnWidth(1, 130);
+    ContentsTree->setColumnWidth(2, 130);
+    ContentsTree->setColumnWidth(3, 135);
+    ContentsTree->header()->setSectionsClickable(true);
+    ContentsTree->header()->setSortIndicatorShown(true);
+    ContentsTree->header()->setSortIndicator(0, Qt::AscendingOrder);
+    ContentsTree->setDragEnabled(true);
+    ContentsTree->setDragDropMode(QAbstractItemView::DragOnly);
+    ContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    right->addWidget(ContentsTree, 1);
+    splitter->addWidget(BrowserPanel);
+    splitter->addWidget(upper);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 670});
+
+    connect(CloseButton, &QToolButton::clicked, this, [this] { BrowserPanel->hide(); });
+    connect(MoreSpeedButton, &QToolButton::clicked, this, [this] {
+        DBOptionsPopupMenu->popup(MoreSpeedButton->mapToGlobal(QPoint(0, MoreSpeedButton->height())));
+    });
+    connect(DBTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { DBTreeChange(current); });
+    connect(DBTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        // The database node stays open.
+        if (NodeKind(item) == KindDatabase) {
+            DBTree->expandItem(item);
+        }
+    });
+    DBTree->CanDropOn = [](QTreeWidgetItem* item) { return item && NodeKind(item) == KindGroup; };
+    DBTree->DroppedOn = [this](QTreeWidgetItem* item) {
+        if (OnDropOnGroup) {
+            OnDropOnGroup(item);
+        }
+    };
+    connect(ContentsTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { ContentsTreeChange(current); });
+    connect(ContentsTree, &QTreeWidget::itemDoubleClicked, this, [this] { OpenFocused(false); });
+    connect(ContentsTree, &CBrowserTree::EnterPressed, this, [this] { OpenFocused(true); });
+    connect(ContentsTree, &QWidget::customContextMenuRequested, this, &TBaseDBBrowserForm::ContentsPopup);
+    connect(ContentsTree->header(), &QHeaderView::sectionClicked, this, &TBaseDBBrowserForm::SortByColumn);
+}
+
+void TBaseDBBrowserForm::BuildMenus() {
+    auto focused = [this] { return FocusedContents(); };
+    auto open = [this](QMenu* menu, const QString& caption) {
+        menu->addAction(caption, this, [this] { OpenFocused(true); });
+    };
+    auto addDelete = [this](QMenu* menu) {
+        menu->addAction(QStringLiteral("Löschen"), this, [this] { m_controller.DeleteSelected(); });
+    };
+    auto addCopy = [this](QMenu* menu) {
+        menu->addAction(QStringLiteral("Liste in Zwischenablage kopieren"), this,
+                        &TBaseDBBrowserForm::CopyListToClipboard);
+    };
+    auto addContainer = [this, focused](QMenu* menu, bool withTests) {
+        menu->addAction(QStringLiteral("Zum Zwischenspeicher hinzufügen"), this,
+                        [this, focused] { m_controller.AddToContainer(focused()); });
+        menu->addAction(QStringLiteral("Alles in den Zwischenspeicher"), this,
+                        [this] { m_controller.AddAllToContainer(); });
+        if (withTests) {
+            menu->addAction(QStringLiteral("Alle Tests in den Zwischenspeicher"), this,
+                            [this, focused] { m_controller.AddTestsToContainer(focused()); });
+        }
+    };
+    auto removeFromContainer = [this, focused](QMenu* menu) {
+        menu->addAction(QStringLiteral("&Aus dem Zwischenspeicher löschen"), this,
+                        [this, focused] { m_controller.RemoveFromContainer(focused()); });
+    };
+    auto addEdit = [this](QMenu* menu, int kind) {
+        menu->addAction(
+            kind == KindGroup ? QStringLiteral("Gruppe bearbeiten") : QStringLiteral("Person bearbeiten"),
+            this, [this, kind] { m_controller.EditSelected(kind); });
+    };
+    auto addPerson = [this](QMenu* menu) {
+        menu->addAction(QStringLiteral("Person hinzufügen"), this, [this] { m_controller.AddPerson(); });
+    };
+    auto addCompare = [this, focused](QMenu* menu) {
+        menu->addAction(QStringLiteral("Ergebnisse vergleichen"), this,
+                        [this, focused] { m_controller.CompareSelected(focused()); });
+    };
+    auto addExport = [this, focused](QMenu* menu, int kind) {
+        QAction* action =
+            menu->addAction(QStringLiteral("Alle Ergebnisse exportieren"), this, [this, focused, kind] {
+                QTreeWidgetItem* node = focused();
+                if (NodeKind(node) != kind) {
+                    return;
+                }
+                if (kind == KindGroup) {
+                    m_controller.ExportGroupResults(static_cast<CZelGroup*>(NodeObject(node)));
+                } else {
+                    m_controller.ExportPersonResults(static_cast<CZelPerson*>(NodeObject(node)));
+                }
+            });
+        // The results export comes with the export windows.
+        action->setEnabled(false);
+    };
+
+    GroupPopupMenu = new QMenu(this);
+    GroupPopupMenu->setObjectName(QStringLiteral("GroupPopupMenu"));
+    open(GroupPopupMenu, QStringLiteral("Öffnen"));
+    addEdit(GroupPopupMenu, KindGroup);
+    addDelete(GroupPopupMenu);
+    addPerson(GroupPopupMenu);
+    addContainer(GroupPopupMenu, true);
+    addExport(GroupPopupMenu, KindGroup);
+    addCopy(GroupPopupMenu);
+
+    PersonPopupMenu = new QMenu(this);
+    PersonPopupMenu->setObjectName(QStringLiteral("PersonPopupMenu"));
+    open(PersonPopupMenu, QStringLiteral("Öffnen"));
+    addEdit(PersonPopupMenu, KindPerson);
+    addDelete(PersonPopupMenu);
+    addContainer(PersonPopupMenu, true);
+    addExport(PersonPopupMenu, KindPerson);
+    addCopy(PersonPopupMenu);
+
+    TestPopupMenu = new QMenu(this);
+    TestPopupMenu->setObjectName(QStringLiteral("TestPopupMenu"));
+    open(TestPopupMenu, QStringLiteral("Analysieren"));
+    addCompare(TestPopupMenu);
+    addDelete(TestPopupMenu);
+    addContainer(TestPopupMenu, false);
+    addCopy(TestPopupMenu);
+    QMenu* oops =
+        TestPopupMenu->addMenu(QStringLiteral("Oops...Ich habe einen Fehler gemacht und möchte..."));
+    oops->addAction(QStringLiteral("Tausche linke gegen die rechte performance"), this, [this, focused] {
+        QTreeWidgetItem* node = focused();
+        if (NodeKind(node) == KindTest) {
+            m_controller.SwapLeftRight(static_cast<CZelTest*>(NodeObject(node)));
+        }
+    });
+    AssignTestMenu = oops->addMenu(QStringLiteral("Weise diesen Test einer anderen Person zu"));
+    connect(TestPopupMenu, &QMenu::aboutToShow, this, &TBaseDBBrowserForm::BuildAssignTestMenu);
+
+    GroupInContainerPopupMenu = new QMenu(this);
+    GroupInContainerPopupMenu->setObjectName(QStringLiteral("GroupInContainerPopupMenu"));
+    removeFromContainer(GroupInContainerPopupMenu);
+    open(GroupInContainerPopupMenu, QStringLiteral("Öffnen"));
+    addEdit(GroupInContainerPopupMenu, KindGroup);
+    addDelete(GroupInContainerPopupMenu);
+    addPerson(GroupInContainerPopupMenu);
+    addCopy(GroupInContainerPopupMenu);
+
+    PersonInContainerPopupMenu = new QMenu(this);
+    PersonInContainerPopupMenu->setObjectName(QStringLiteral("PersonInContainerPopupMenu"));
+    removeFromContainer(PersonInContainerPopupMenu);
+    open(PersonInContainerPopupMenu, QStringLiteral("Öffnen"));
+    addEdit(PersonInContainerPopupMenu, KindPerson);
+    addDelete(PersonInContainerPopupMenu);
+    addCopy(PersonInContainerPopupMenu);
+
+    TestInContainerPopupMenu = new QMenu(this);
+    TestInContainerPopupMenu->setObjectName(QStringLiteral("TestInContainerPopupMenu"));
+    removeFromContainer(TestInContainerPopupMenu);
+    open(TestInContainerPopupMenu, QStringLiteral("Analysieren"));
+    addCompare(TestInContainerPopupMenu);
+    addDelete(TestInContainerPopupMenu);
+    addCopy(TestInContainerPopupMenu);
+
+    DBOptionsPopupMenu = new QMenu(this);
+    DBOptionsPopupMenu->setObjectName(QStringLiteral("DBOptionsPopupMenu"));
+    DBOptionsPopupMenu->addAction(QStringLiteral("Datenbank wechseln"), this,
+                                  [this] { m_controller.ChangeDatabase(); });
+    QAction* synchronize = DBOptionsPopupMenu->addAction(QStringLiteral("Synchronisieren"), this, [this] {
+        if (OnSynchronize) {
+            OnSynchronize();
+        }
+    });
+    QAction* backup = DBOptionsPopupMenu->addAction(QStringLiteral("Sicherheitskopie"), this, [this] {
+        if (OnBackup) {
+            OnBackup();
+        }
+    });
+    QAction* import = DBOptionsPopupMenu->addAction(QStringLiteral("Paradox DB importieren"), this, [this] {
+        const bool watching = TriggerTimer->isActive();
+        TriggerTimer->stop();
+        m_controller.ImportOldDatabase();
+        if (watching) {
+            TriggerTimer->start();
+        }
+    });
+    // The Paradox import is not part of this version.
+    import->setEnabled(false);
+    DBOptionsPopupMenu->addAction(QStringLiteral("Information"), this,
+                                  [this] { m_controller.ShowDatabaseInfo(); });
+    connect(DBOptionsPopupMenu, &QMenu::aboutToShow, this, [this, synchronize, backup] {
+        synchronize->setEnabled(bool(OnSynchronize));
+        backup->setEnabled(bool(OnBackup));
+    });
+}
+
+void TBaseDBBrowserForm::BuildAssignTestMenu() {
+    AssignTestMenu->clear();
+    CZelBDataManager& manager = m_controller.GetDataManager();
+    for (CZelGroup* group = manager.FirstGroup(); group; group = manager.NextGroup()) {
+        QMenu* groupMenu = AssignTestMenu->addMenu(group->GetName());
+        for (CZelPerson& person : group->GetPersons()) {
+            const int id = person.GetID();
+            groupMenu->addAction(
+                person.GetFirstName() + QLatin1Char(' ') + person.GetLastName(), this, [this, id] {
+                    QTreeWidgetItem* node = FocusedContents();
+                    if (NodeKind(node) != KindTest) {
+                        return;
+                    }
+                    CZelBDataManager& dataManager = m_controller.GetDataManager();
+                    for (CZelGroup* g = dataManager.FirstGroup(); g; g = dataManager.NextGroup()) {
+                        for (CZelPerson& p : g->GetPersons()) {
+                            if (p.GetID() == id) {
+                                m_controller.AssignTestToPerson(static_cast<CZelTest*>(NodeObject(node)), &p);
+                                RefreshViews();
+                                return;
+                            }
+                        }
+                    }
+                });
+        }
+    }
+}
+
+int TBaseDBBrowserForm::NodeKind(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kKindRole).toInt() : 0;
+}
+
+void* TBaseDBBrowserForm::NodeObject(const QTreeWidgetItem* node) {
+    return node ? reinterpret_cast<void*>(node->data(0, kObjectRole).value<quintptr>()) : nullptr;
+}
+
+QString TBaseDBBrowserForm::NodeCaption(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kCaptionRole).toString() : QString();
+}
+
+QString TBaseDBBrowserForm::PersonCaption(const void* person) {
+    return PersonName(static_cast<const CZelPerson*>(person));
+}
+
+QString TBaseDBBrowserForm::TestCaption(const void* test) {
+    return test ? CDayNumber::FormatDateSeconds(static_cast<const CZelTest*>(test)->GetCreated()) : QString();
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::AddRootNode(int kind, void* object, const QString& caption) {
+    auto* item = new QTreeWidgetItem(DBTree, {caption});
+    SetNode(item, kind, object, caption);
+    return item;
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::AddChildNode(QTreeWidgetItem* parent, int kind, void* object,
+                                                  const QString& caption) {
+    auto* item = new QTreeWidgetItem(parent, {caption});
+    SetNode(item, kind, object, caption);
+    return item;
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::AddContentsRow(int kind, void* object, const QString& caption) {
+    auto* item = new CContentsItem(ContentsTree, RowTexts(kind, object));
+    SetNode(item, kind, object, caption);
+    return item;
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::CopyNodeToContents(const QTreeWidgetItem* node) {
+    return AddContentsRow(NodeKind(node), NodeObject(node), NodeCaption(node));
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::FindDBNode(const void* object) const {
+    if (!object) {
+        return nullptr;
+    }
+    for (int r = 0; r < DBTree->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* root = DBTree->topLevelItem(r);
+        for (int g = 0; g < root->childCount(); ++g) {
+            QTreeWidgetItem* group = root->child(g);
+            if (NodeObject(group) == object) {
+                return group;
+            }
+            for (int p = 0; p < group->childCount(); ++p) {
+                if (NodeObject(group->child(p)) == object) {
+                    return group->child(p);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+void TBaseDBBrowserForm::FocusDBNode(QTreeWidgetItem* node) {
+    if (node) {
+        DBTree->setCurrentItem(node);
+        DBTree->scrollToItem(node);
+    }
+}
+
+QTreeWidgetItem* TBaseDBBrowserForm::FocusedContents() const {
+    return ContentsTree->currentItem();
+}
+
+void TBaseDBBrowserForm::SetViewKind(int kind) {
+    m_viewKind = kind;
+    const bool listView = kind < 0;
+    MoreSpeedButton->setVisible(!listView);
+    BrowserLabel->setVisible(listView);
+    EditPanel->setVisible(!listView);
+    DatabaseViewPanel->setVisible(!listView);
+    ContainerViewPanel->setVisible(kind == ViewContainer);
+    SearchViewPanel->setVisible(kind == ViewSearch);
+    switch (kind) {
+        case ViewContainer:
+            DatabaseImage->setPixmap(Banner(QStringLiteral("Container"), QColor(120, 90, 150)));
+            break;
+        case ViewSearch:
+            DatabaseImage->setPixmap(Banner(QStringLiteral("Suchergebnisse"), QColor(60, 130, 120)));
+            break;
+        case KindGroup:
+            DatabaseImage->setPixmap(Banner(QStringLiteral("Gruppe"), QColor(190, 130, 30)));
+            break;
+        case KindPerson:
+            DatabaseImage->setPixmap(Banner(QStringLiteral("Person"), QColor(50, 100, 180)));
+            break;
+        default:
+            DatabaseImage->setPixmap(Banner(QStringLiteral("Datenbank"), QColor(60, 90, 140)));
+            break;
+    }
+    InfoViewScrollBox->setFixedWidth(kInfoWidth);
+    InfoViewScrollBox->setVisible(true);
+}
+
+void TBaseDBBrowserForm::UpdateContentsColumns(bool wantCustomerColumn) {
+    if (wantCustomerColumn) {
+        if (ContentsTree->columnCount() == 4) {
+            ContentsTree->setColumnCount(5);
+            ContentsTree->headerItem()->setText(4, QStringLiteral("Kundennummer"));
+            ContentsTree->setColumnWidth(4, 80);
+            const bool wide = ContentsTree->width() >= 800;
+            ContentsTree->setColumnWidth(0, wide ? 190 : 130);
+            ContentsTree->setColumnWidth(1, wide ? 130 : 120);
+            ContentsTree->setColumnWidth(2, wide ? 130 : 120);
+        }
+    } else if (ContentsTree->columnCount() == 5) {
+        ContentsTree->setColumnCount(4);
+        ContentsTree->setColumnWidth(0, 190);
+        ContentsTree->setColumnWidth(1, 130);
+        ContentsTree->setColumnWidth(2, 130);
+    }
+}
+
+void TBaseDBBrowserForm::RefreshViews() {
+    QTreeWidgetItem* node = DBTree->currentItem();
+    if (m_closing || m_viewKind < 0 || !node) {
+        return;
+    }
+    const int kind = NodeKind(node);
+    SetViewKind(kind);
+    if (kind == KindPerson) {
+        UpdateContentsColumns(false);
+        m_controller.ShowPersonTests(node);
+    } else {
+        ContentsTree->setUpdatesEnabled(false);
+        ContentsTree->clear();
+        bool customerNumbers = false;
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem* child = node->child(i);
+            CopyNodeToContents(child);
+            if (NodeKind(child) == KindPerson && NodeObject(child) &&
+                !static_cast<const CZelPerson*>(NodeObject(child))->GetCustomID().isEmpty()) {
+                customerNumbers = true;
+            }
+        }
+        UpdateContentsColumns(kind == KindGroup && customerNumbers);
+        ContentsTree->setUpdatesEnabled(true);
+    }
+
+    const void* object = NodeObject(node);
+    if (kind == KindGroup && object) {
+        const auto* group = static_cast<const CZelGroup*>(object);
+        NameLabel->setText(QStringLiteral("Gruppenname:"));
+        NameEdit->setText(group->GetName());
+        InfoLabel->setText(QStringLiteral("Kontaktperson:"));
+        InfoEdit->setText(group->GetContactLastName() + QLatin1Char(' ') + group->GetContactFirstName());
+    } else if (kind == KindPerson && object) {
+        const auto* person = static_cast<const CZelPerson*>(object);
+        NameLabel->setText(QStringLiteral("Personenname:"));
+        NameEdit->setText(person->GetFirstName() + QLatin1Char(' ') + person->GetLastName());
+        InfoLabel->setText(QStringLiteral("Telefon:"));
+        InfoEdit->setText(person->GetPhone());
+    } else if (kind == KindDatabase) {
+        NameLabel->setText(QStringLiteral("Datenbank-Version:"));
+        NameEdit->setText(m_controller.GetDataManager().GetDatabase().GetEngineVersion());
+        InfoLabel->setText(QStringLiteral("Physische Lokalisation:"));
+        InfoEdit->setText(m_controller.GetDatabaseLocation());
+        InfoEdit->setCursorPosition(0);
+    }
+}
+
+void TBaseDBBrowserForm::ShowDatabasePanel() {
+    BrowserLabel->setText(QStringLiteral("  Datenbank"));
+    BrowserStack->setCurrentWidget(DBTree);
+    m_viewKind = 0;
+    RefreshViews();
+}
+
+void TBaseDBBrowserForm::ShowSearchPanel() {
+    BrowserLabel->setText(QStringLiteral("  Suchen"));
+    BrowserStack->setCurrentWidget(SearchPanel);
+    SetViewKind(ViewSearch);
+}
+
+void TBaseDBBrowserForm::ShowContainerPanel() {
+    BrowserLabel->setText(QStringLiteral("  Container"));
+    BrowserStack->setCurrentWidget(ContainerPanel);
+    SetViewKind(ViewContainer);
+}
+
+void TBaseDBBrowserForm::SetContainerCountText(int count) {
+    ContainerCountLabel->setText(QStringLiteral("Objekte im Zwischenspeicher: ") + QString::number(count));
+}
+
+void TBaseDBBrowserForm::SetCounts(int groups, int persons, int tests) {
+    int y = 16;
+    auto place = [&y](QLabel* label, QLabel* count, int value) {
+        label->setVisible(value >= 0);
+        count->setVisible(value >= 0);
+        if (value < 0) {
+            return;
+        }
+        count->setText(QString::number(value));
+        label->move(8, y - 14);
+        count->move(kInfoWidth - 70, y - 14);
+        y += 16;
+    };
+    place(GroupsLabel, GroupsCount, groups);
+    place(PersonsLabel, PersonsCount, persons);
+    place(TestsLabel, TestsCount, tests);
+}
+
+void TBaseDBBrowserForm::SortByColumn(int column) {
+    if (column == m_sortColumn) {
+        m_sortDescending = !m_sortDescending;
+    } else {
+        m_sortColumn = column;
+        m_sortDescending = false;
+    }
+    const Qt::SortOrder order = m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    ContentsTree->header()->setSortIndicator(column, order);
+    ContentsTree->sortItems(column, order);
+}
+
+QString TBaseDBBrowserForm::ContentsListText() const {
+    QString text;
+    const QTreeWidgetItem* header = ContentsTree->headerItem();
+    for (int c = 0; c < ContentsTree->columnCount(); ++c) {
+        text += header->text(c) + QLatin1Char('\t');
+    }
+    for (int r = 0; r < ContentsTree->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* row = ContentsTree->topLevelItem(r);
+        const void* object = NodeObject(row);
+        QStringList fields;
+        switch (NodeKind(row)) {
+            case KindGroup: {
+                const auto* group = static_cast<const CZelGroup*>(object);
+                fields = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
+                          CDayNumber::FormatC(group->GetCreated())};
+                break;
+            }
+            case KindPerson: {
+                const auto* person = static_cast<const CZelPerson*>(object);
+                fields = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
+                          QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
+                          person->GetCustomID()};
+                break;
+            }
+            case KindTest: {
+                const auto* test = static_cast<const CZelTest*>(object);
+                fields = {CDayNumber::FormatDateSeconds(test->GetCreated()), PersonName(test->GetPerson()),
+                          MachineName(test), CDayNumber::FormatC(test->GetCreated())};
+                break;
+            }
+            default:
+                break;
+        }
+        if (!object) {
+            fields.clear();
+        }
+        text += QLatin1Char('\n') + fields.join(QLatin1Char('\t'));
+    }
+    return text;
+}
+
+void TBaseDBBrowserForm::CopyListToClipboard() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(ContentsListText());
+}
+
+void TBaseDBBrowserForm::SearchNowButtonClick() {
+    SetViewKind(ViewSearch);
+    ContentsTree->clear();
+    StopSearchButton->setEnabled(true);
+    SearchNowButton->setEnabled(false);
+    if (OnSearch) {
+        OnSearch(SearchNameEdit->text(), SearchTypeComboBox->currentIndex(),
+                 StartsWithRadioButton->isChecked(), CaseSensitiveCheckBox->isChecked(),
+                 WholeDBRadioButton->isChecked());
+    }
+    StopSearchButton->setEnabled(false);
+    SearchNowButton->setEnabled(true);
+    m_controller.SelectionChanged();
+}
+
+QMenu* TBaseDBBrowserForm::PopupMenuFor(const QTreeWidgetItem* node) const {
+    if (!node) {
+        return nullptr;
+    }
+    const bool inContainer = m_viewKind == ViewContainer;
+    switch (NodeKind(node)) {
+        case KindGroup:
+            return inContainer ? GroupInContainerPopupMenu : GroupPopupMenu;
+        case KindPerson:
+            return inContainer ? PersonInContainerPopupMenu : PersonPopupMenu;
+        case KindTest:
+            return inContainer ? TestInContainerPopupMenu : TestPopupMenu;
+        default:
+            return nullptr;
+    }
+}
+
+void TBaseDBBrowserForm::ContentsPopup(const QPoint& pos) {
+    QTreeWidgetItem* node = ContentsTree->itemAt(pos);
+    if (!node) {
+        return;
+    }
+    ContentsTree->setCurrentItem(node);
+    if (QMenu* menu = PopupMenuFor(node)) {
+        menu->popup(ContentsTree->viewport()->mapToGlobal(pos));
+    }
+}
+
+void TBaseDBBrowserForm::OpenFocused(bool giveTreeFocus) {
+    QTreeWidgetItem* node = FocusedContents();
+    if (!node) {
+        return;
+    }
+    const int kind = NodeKind(node);
+    m_controller.OpenItem(node);
+    if (giveTreeFocus && kind != KindTest) {
+        DBTree->setFocus();
+    }
+}
+
+void TBaseDBBrowserForm::DBTreeChange(QTreeWidgetItem* node) {
+    if (m_closing || !node) {
+        return;
+    }
+    const int kind = NodeKind(node);
+    if ((kind == KindGroup || kind == KindPerson) && !NodeObject(node)) {
+        return;
+    }
+    if (m_viewKind >= 0) {
+        RefreshViews();
+    }
+    m_controller.SelectionChanged();
+}
+
+void TBaseDBBrowserForm::ContentsTreeChange(QTreeWidgetItem* node) {
+    if (m_closing || !node) {
+        return;
+    }
+    m_controller.SelectionChanged();
+}
+
+void TBaseDBBrowserForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.AttachModeButtons();
+}

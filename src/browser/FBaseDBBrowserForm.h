@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <QWidget>
+#include <functional>
+
+class CaZelDBBrowserCtrl;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidgetItem;
+
+// A tree of the browser window: drops of a person onto a group node are reported to the window.
+class CBrowserTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CBrowserTree(QWidget* parent);
+    // Asked while dragging: may the drop land on this item?
+    std::function<bool(QTreeWidgetItem*)> CanDropOn;
+    std::function<void(QTreeWidgetItem*)> DroppedOn;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+Q_SIGNALS:
+    void EnterPressed();
+
+private:
+    bool Accepts(QDropEvent* event) const;
+};
+
+// The browser window: groups and persons on the left (or the search or the container panel), the
+// contents of the selection on the right with an info panel beside it. Records and the container
+// belong to the controller; the window only shows them.
+class TBaseDBBrowserForm : public QWidget {
+    Q_OBJECT
+public:
+    enum NodeKind { KindDatabase = 0, KindGroup = 1, KindPerson = 2, KindTest = 3 };
+    // View kinds: -2 container, -1 search results, 0 database, 1 group, 2 person.
+    enum { ViewContainer = -2, ViewSearch = -1 };
+
+    TBaseDBBrowserForm(QWidget* owner, CaZelDBBrowserCtrl& controller);
+    ~TBaseDBBrowserForm() override;
+
+    // What a node carries.
+    static int NodeKind(const QTreeWidgetItem* node);
+    static void* NodeObject(const QTreeWidgetItem* node);
+    static QString NodeCaption(const QTreeWidgetItem* node);
+
+    // Building the trees.
+    QTreeWidgetItem* AddRootNode(int kind, void* object, const QString& caption);
+    QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, int kind, void* object, const QString& caption);
+    QTreeWidgetItem* AddContentsRow(int kind, void* object, const QString& caption);
+    QTreeWidgetItem* CopyNodeToContents(const QTreeWidgetItem* node);
+    // The group or person node of DBTree that shows the record.
+    QTreeWidgetItem* FindDBNode(const void* object) const;
+    void FocusDBNode(QTreeWidgetItem* node);
+    // The caption of a person node and of a test row.
+    static QString PersonCaption(const void* person);
+    static QString TestCaption(const void* test);
+
+    void SetViewKind(int kind);
+    int GetViewKind() const { return m_viewKind; }
+    // Fills the contents list and the info panel for the focused DBTree node (database view only).
+    void RefreshViews();
+    void ShowDatabasePanel();
+    void ShowSearchPanel();
+    void ShowContainerPanel();
+    void SetContainerCountText(int count);
+    // The count lines of the database view; a negative count hides its line.
+    void SetCounts(int groups, int persons, int tests);
+    // Sorts the contents list by the column; a click on the current column turns the direction.
+    void SortByColumn(int column);
+    // The copy-to-clipboard text of the contents list.
+    QString ContentsListText() const;
+    void CopyListToClipboard();
+    void SearchNowButtonClick();
+
+    QWidget* BrowserPanel = nullptr;
+    QLabel* BrowserLabel = nullptr;
+    QToolButton* MoreSpeedButton = nullptr;
+    QToolButton* CloseButton = nullptr;
+    QStackedWidget* BrowserStack = nullptr;
+    CBrowserTree* DBTree = nullptr;
+    QWidget* SearchPanel = nullptr;
+    QLineEdit* SearchNameEdit = nullptr;
+    QRadioButton* StartsWithRadioButton = nullptr;
+    QRadioButton* ContainsRadioButton = nullptr;
+    QCheckBox* CaseSensitiveCheckBox = nullptr;
+    QComboBox* SearchTypeComboBox = nullptr;
+    QRadioButton* WholeDBRadioButton = nullptr;
+    QRadioButton* RestrictedRadioButton = nullptr;
+    QPushButton* SearchNowButton = nullptr;
+    QPushButton* StopSearchButton = nullptr;
+    QWidget* ContainerPanel = nullptr;
+    QButtonGroup* ContainerNodesRadioGroup = nullptr;
+    QWidget* InfoViewScrollBox = nullptr;
+    QLabel* DatabaseImage = nullptr;
+    QWidget* EditPanel = nullptr;
+    QLabel* NameLabel = nullptr;
+    QLineEdit* NameEdit = nullptr;
+    QLabel* InfoLabel = nullptr;
+    QLineEdit* InfoEdit = nullptr;
+    QWidget* DatabaseViewPanel = nullptr;
+    QLabel* GroupsLabel = nullptr;
+    QLabel* GroupsCount = nullptr;
+    QLabel* PersonsLabel = nullptr;
+    QLabel* PersonsCount = nullptr;
+    QLabel* TestsLabel = nullptr;
+    QLabel* TestsCount = nullptr;
+    QWidget* ContainerViewPanel = nullptr;
+    QLabel* ContainerCountLabel = nullptr;
+    QWidget* SearchViewPanel = nullptr;
+    CBrowserTree* ContentsTree = nullptr;
+    QTimer* TriggerTimer = nullptr;
+
+    QMenu* GroupPopupMenu = nullptr;
+    QMenu* PersonPopupMenu = nullptr;
+    QMenu* TestPopupMenu = nullptr;
+    QMenu* AssignTestMenu = nullptr;
+    QMenu* GroupInContainerPopupMenu = nullptr;
+    QMenu* PersonInContainerPopupMenu = nullptr;
+    QMenu* TestInContainerPopupMenu = nullptr;
+    QMenu* DBOptionsPopupMenu = nullptr;
+
+    // The popup menu for a contents row (none for a database row).
+    QMenu* PopupMenuFor(const QTreeWidgetItem* node) const;
+
+    // Called on every tick of TriggerTimer.
+    std::function<void()> OnTimer;
+    // A person was dropped on this group node of DBTree.
+    std::function<void(QTreeWidgetItem*)> OnDropOnGroup;
+    // Menu entries that reach beyond the browser (backup, synchronisation); unset ones stay disabled.
+    std::function<void()> OnSynchronize;
+    std::function<void()> OnBackup;
+    // Runs the search: text, type index, starts-with, case-sensitive, whole database.
+    std::function<void(const QString&, int, bool, bool, bool)> OnSearch;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void DBTreeChange(QTreeWidgetItem* node);
+    void ContentsTreeChange(QTreeWidgetItem* node);
+    void ContentsPopup(const QPoint& pos);
+    void OpenFocused(bool giveTreeFocus);
+    void BuildAssignTestMenu();
+    void UpdateContentsColumns(bool wantCustomerColumn);
+    QTreeWidgetItem* FocusedContents() const;
+
+    CaZelDBBrowserCtrl& m_controller;
+    int m_viewKind = 0;
+    int m_sortColumn = 0;
+    bool m_sortDescending = false;
+    bool m_closing = false;
+};
