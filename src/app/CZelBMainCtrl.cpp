@@ -12,13 +12,18 @@
 #include "app/FDBProgressForm.h"
 #include "app/FMainForm.h"
 #include "app/FSettingsDirectoryForm.h"
+#include "browser/CZelBDBBrowserCtrl.h"
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "db/CZelStandardData.h"
+#include "platform/CDayNumber.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CTemplateDatabase.h"
+#include "records/CZelGroup.h"
+#include "records/CZelPerson.h"
+#include "records/CZelTest.h"
 
 namespace {
 
@@ -64,6 +69,13 @@ CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
         m_settingsCtrl->Save();
     }
     CreateDataManager(std::move(connection));
+
+    m_browserCtrl = std::make_unique<CZelBDBBrowserCtrl>(*m_dataManager, *this, *m_settingsCtrl);
+    m_browserCtrl->RebuildTree(-1);
+    m_browserCtrl->SetDatabaseButton(m_window.DatabaseToolButton);
+    m_browserCtrl->SetSearchButton(m_window.SearchToolButton);
+    m_browserCtrl->SetContainerButton(m_window.ContainerToolButton);
+    // The settings window lists the catalogue.
     m_settingsCtrl->SetDataManager(m_dataManager.get());
 }
 
@@ -81,8 +93,11 @@ void CZelBMainCtrl::CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> conne
 }
 
 CZelBMainCtrl::~CZelBMainCtrl() {
-    // The settings are saved first, then the database is closed.
+    // The settings are saved first. The browser goes before the database it shows, and is no longer
+    // reachable while its window is taken down (a last selection change must find no browser).
     m_settingsCtrl.reset();
+    std::unique_ptr<CZelBDBBrowserCtrl> browser = std::move(m_browserCtrl);
+    browser.reset();
     m_dataManager.reset();
 }
 
@@ -214,7 +229,16 @@ void CZelBMainCtrl::LoadDefaultMachines() {
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     CProgressWindow progress(&m_window);
-    CZelStandardData::Update(*m_dataManager, CTemplateDatabase::FilePath(), &progress);
+    if (m_browserCtrl) {
+        m_browserCtrl->SetChangeWatch(false);
+    }
+    const bool added = CZelStandardData::Update(*m_dataManager, CTemplateDatabase::FilePath(), &progress);
+    if (m_browserCtrl) {
+        if (added) {
+            m_browserCtrl->RebuildTree(-1);
+        }
+        m_browserCtrl->SetChangeWatch(true);
+    }
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -229,6 +253,124 @@ void CZelBMainCtrl::ShowEmbeddedForm(QWidget* form) {
     }
 }
 
-void CZelBMainCtrl::UpdateCommands() {}
+void CZelBMainCtrl::UpdateCommands() {
+    m_window.ApplyEnablingRules(GetSelectionLevel());
+}
+
+bool CZelBMainCtrl::SetExportEnabled(bool enabled) {
+    m_window.SetExportEnabled(enabled);
+    return true;
+}
+
+bool CZelBMainCtrl::SetPrintEnabled(bool enabled) {
+    m_window.SetPrintEnabled(enabled);
+    return true;
+}
+
+int CZelBMainCtrl::GetSelectionLevel() const {
+    return m_browserCtrl ? m_browserCtrl->GetLevel() : 0;
+}
+
+int CZelBMainCtrl::GetBrowserMode() const {
+    return m_browserCtrl ? m_browserCtrl->GetMode() : 0;
+}
+
+CZelPerson* CZelBMainCtrl::GetSelectedPerson() const {
+    return m_browserCtrl ? m_browserCtrl->GetCurrentPerson() : nullptr;
+}
+
+bool CZelBMainCtrl::GetSelectedGroupName(QString& name) const {
+    const CZelGroup* group = m_browserCtrl ? m_browserCtrl->GetCurrentGroup() : nullptr;
+    if (!group) {
+        return false;
+    }
+    name = group->GetName();
+    return true;
+}
+
+bool CZelBMainCtrl::GetSelectedPersonName(QString& name) const {
+    const CZelPerson* person = GetSelectedPerson();
+    if (!person) {
+        return false;
+    }
+    name = person->GetLastName() + QLatin1Char(' ') + person->GetFirstName();
+    return true;
+}
+
+bool CZelBMainCtrl::GetSelectedTestTime(QString& time) const {
+    const CZelTest* test = m_browserCtrl ? m_browserCtrl->GetCurrentTest() : nullptr;
+    if (!test) {
+        return false;
+    }
+    time = CDayNumber::FormatDateSeconds(test->GetCreated());
+    return true;
+}
+
+void CZelBMainCtrl::DeleteSelected() {
+    if (m_browserCtrl) {
+        m_browserCtrl->DeleteSelected();
+    }
+}
+
+void CZelBMainCtrl::EditSelected(int kind) {
+    if (m_browserCtrl) {
+        m_browserCtrl->EditSelected(kind);
+    }
+}
+
+void CZelBMainCtrl::AddGroup() {
+    if (m_browserCtrl) {
+        m_browserCtrl->AddGroup();
+    }
+}
+
+void CZelBMainCtrl::AddPerson() {
+    if (m_browserCtrl) {
+        m_browserCtrl->AddPerson();
+    }
+}
+
+bool CZelBMainCtrl::ImportOldDatabase() {
+    return m_browserCtrl && m_browserCtrl->ImportOldDatabase();
+}
+
+void CZelBMainCtrl::ChangeDatabase() {
+    if (m_browserCtrl) {
+        m_browserCtrl->ChangeDatabase();
+    }
+}
+
+void CZelBMainCtrl::ShowDatabaseInfo() {
+    if (m_browserCtrl) {
+        m_browserCtrl->ShowDatabaseInfo();
+    }
+}
+
+void CZelBMainCtrl::AnalyseSelectedTest() {
+    if (!m_browserCtrl) {
+        return;
+    }
+    CZelTest* test = m_browserCtrl->GetCurrentTest();
+    if (!test) {
+        test = m_browserCtrl->FocusedTest();
+    }
+    if (test) {
+        AnalyseTest(test);
+    }
+}
 
 void CZelBMainCtrl::AnalyseTest(CZelTest*) {}
+
+// The test run, comparison, calibration, identification, machines, backup and synchronisation
+// windows come later; until then the main window keeps their commands disabled.
+bool CZelBMainCtrl::PerformTest() {
+    return false;
+}
+void CZelBMainCtrl::CompareGroupTests() {}
+void CZelBMainCtrl::ComparePersonTests() {}
+void CZelBMainCtrl::CompareCollectedTests() {}
+void CZelBMainCtrl::Calibrate() {}
+void CZelBMainCtrl::EditMachines() {}
+void CZelBMainCtrl::IdentifyDevice() {}
+void CZelBMainCtrl::BackupDatabase() {}
+void CZelBMainCtrl::Synchronize() {}

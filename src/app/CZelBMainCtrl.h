@@ -6,6 +6,8 @@
 #include <memory>
 
 class CaZelDatabase;
+class CZelBDBBrowserCtrl;
+class CZelPerson;
 class CZelTest;
 class QWidget;
 class CZelBDataManager;
@@ -14,12 +16,13 @@ class CZelDatabase_SQLite;
 class TMainForm;
 
 // Owns every long-lived object of the running program and carries out the start-up: settings,
-// the database path and folder, opening the database with its encryption.
+// the database path and folder, opening the database with its encryption, the data manager and the
+// browser. The main window's commands arrive here.
 class CZelBMainCtrl {
 public:
     // Runs the start-up; throws CStartupError when the program cannot go on.
     explicit CZelBMainCtrl(TMainForm& window);
-    // Saves the settings, then closes the database.
+    // Saves the settings, takes the browser down, then closes the database.
     virtual ~CZelBMainCtrl();
 
     // Shows the settings window (mode 0 first start, 1 from the menu); saves the file on OK.
@@ -38,11 +41,51 @@ public:
     void UpdateCommands();
     // Opens the analysis window on the test (comes with the analysis).
     void AnalyseTest(CZelTest* test);
+    // The browser's current test, or else the test of its focused row.
+    void AnalyseSelectedTest();
     TMainForm& GetMainForm() const { return m_window; }
+
+    // The main window's print and export commands; true.
+    virtual bool SetExportEnabled(bool enabled);
+    virtual bool SetPrintEnabled(bool enabled);
+
+    // The browser's selection: 0 database, 1 group, 2 person, 3 test.
+    int GetSelectionLevel() const;
+    // 0 database tree, 1 search, 2 container.
+    int GetBrowserMode() const;
+    CZelPerson* GetSelectedPerson() const;
+    // For the status bar; false without such a selection.
+    bool GetSelectedGroupName(QString& name) const;
+    // Last name, blank, first name.
+    bool GetSelectedPersonName(QString& name) const;
+    // The test's date and time, "ddddd h:nn:ss".
+    bool GetSelectedTestTime(QString& time) const;
+
+    // The database commands of the main window, carried out by the browser.
+    void DeleteSelected();
+    // kind 1 group, 2 person.
+    void EditSelected(int kind);
+    void AddGroup();
+    void AddPerson();
+    bool ImportOldDatabase();
+    void ChangeDatabase();
+    void ShowDatabaseInfo();
+
+    // Commands whose windows are not part of the program yet; the main window keeps them disabled.
+    bool PerformTest();
+    void CompareGroupTests();
+    void ComparePersonTests();
+    void CompareCollectedTests();
+    void Calibrate();
+    void EditMachines();
+    void IdentifyDevice();
+    void BackupDatabase();
+    virtual void Synchronize();
 
     CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }
     CZelBDataManager* GetDataManager() const { return m_dataManager.get(); }
     CaZelDatabase* GetDatabase() const;
+    CZelBDBBrowserCtrl* GetBrowserCtrl() const { return m_browserCtrl.get(); }
 
     // The main connection's name and the settings file's name.
     static QString DatabaseName() { return QStringLiteral("Zel Database v.3.0"); }
@@ -63,4 +106,6 @@ private:
     std::unique_ptr<CZelBSettingsCtrl> m_settingsCtrl;
     QPointer<QWidget> m_embeddedForm;
     std::unique_ptr<CZelBDataManager> m_dataManager;
+    // Holds references to the data manager, so it goes before it.
+    std::unique_ptr<CZelBDBBrowserCtrl> m_browserCtrl;
 };
