@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "SettingsFixture.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FAboutForm.h"
 #include "app/FMainForm.h"
 #include "browser/CZelBDBBrowserCtrl.h"
+#include "db/CZelBDataManager.h"
 #include "support/CModalScript.h"
 
 namespace {
@@ -306,4 +309,64 @@ TEST(StatusPanelTest, SelectionPartsFollowEachOtherAndAreCut) {
     items = TMainForm::LayoutSelectionPanel(metrics, QRect(0, 0, 225, 20), &longGroup, &person, true, &time);
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[2].image, 3);
+}
+
+TEST_F(MainFormTest, TheDockedBrowsersSelectionDrivesCommandsAndStatusBar) {
+    TMainForm window;
+    CZelBMainCtrl* controller = window.GetController();
+    ASSERT_NE(controller, nullptr);
+    CZelBDBBrowserCtrl* browser = controller->GetBrowserCtrl();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(browser->GetForm(), nullptr);
+    EXPECT_EQ(browser->GetForm()->parentWidget(), window.centralWidget());
+    EXPECT_FALSE(browser->GetForm()->isHidden());
+
+    CZelGroup group;
+    group.SetName(QStringLiteral("Läufer"));
+    CZelGroup* stored = controller->GetDataManager()->AddGroup(group);
+    ASSERT_NE(stored, nullptr);
+    CZelPerson person(stored);
+    person.SetLastName(QStringLiteral("Muster"));
+    person.SetFirstName(QStringLiteral("Eva"));
+    person.SetSex(QStringLiteral("F"));
+    ASSERT_TRUE(controller->GetDataManager()->AddPerson(person));
+    browser->RebuildTree(-1);
+    auto* tree = browser->GetForm()->findChild<QTreeWidget*>("DBTree");
+    ASSERT_NE(tree, nullptr);
+
+    const struct {
+        const char* node;
+        int level;
+        const char* group;
+        const char* person;
+    } cases[] = {
+        {"Läufer", 1, "Läufer", nullptr},
+        {"Muster Eva", 2, "Läufer", "Muster Eva"},
+        {"ZelDB30", 0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        const auto nodes =
+            tree->findItems(QString::fromUtf8(c.node), Qt::MatchExactly | Qt::MatchRecursive, 0);
+        ASSERT_EQ(nodes.size(), 1);
+        tree->setCurrentItem(nodes[0]);
+        EXPECT_EQ(controller->GetSelectionLevel(), c.level);
+        EXPECT_EQ(window.EditGroupToolButton->isEnabled(), c.level > 0);
+        EXPECT_EQ(window.EditPersonToolButton->isEnabled(), c.level > 1);
+        QString text;
+        EXPECT_EQ(controller->GetSelectedGroupName(text), c.group != nullptr);
+        EXPECT_EQ(text, QString::fromUtf8(c.group ? c.group : ""));
+        text.clear();
+        EXPECT_EQ(controller->GetSelectedPersonName(text), c.person != nullptr);
+        EXPECT_EQ(text, QString::fromUtf8(c.person ? c.person : ""));
+        EXPECT_FALSE(controller->GetSelectedTestTime(text));
+        // The status bar paints whatever is selected.
+        EXPECT_FALSE(window.MainStatusBar->findChild<QWidget*>("StatusPanel1")->grab().isNull());
+    }
+
+    // "Information" goes through the browser to the information window.
+    modal.On("DBInfoForm", [](QWidget* w) { w->findChild<QPushButton*>("OKButton")->click(); });
+    window.DatabaseInfoItem->trigger();
+    EXPECT_EQ(modal.seen, QStringList({"DBInfoForm"}));
+    EXPECT_EQ(modal.unexpected, 0);
 }
