@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+
+#include "app/CZelBSettingsCtrl.h"
+#include "app/CZelSettings.h"
+#include "browser/CZelBDBBrowserCtrl.h"
+#include "browser/FBaseDBBrowserForm.h"
+#include "db/CSqlStatement.h"
+#include "db/CZelBDataManager.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+using Form = TBaseDBBrowserForm;
+
+// A browser without main window on a database file of two groups:
+//   "Adler": Berg Anna (two tests "Sprint" and "Kraft"), Busch Bernd (one test "Sprung")
+//   "Falken": Fuchs Franz (no tests)
+class BrowserCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
+        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
+        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        ZelSettings().Reset();
+        auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
+        ASSERT_TRUE(connection->Open(folder.File("zel.s3db")));
+        manager = std::make_unique<CZelBDataManager>(std::move(connection));
+        settings = std::make_unique<CZelBSettingsCtrl>(QStringLiteral("Settings.ini"));
+
+        CZelMachine machine;
+        machine.MachineName = QStringLiteral("Beinpresse");
+        CZelMovement movement;
+        movement.MovementName = QStringLiteral("Links Strecken");
+        machine.AppendMovement(movement);
+        this->machine = manager->AddMachine(machine);
+        ASSERT_NE(this->machine, nullptr);
+
+        adler = AddGroup(QStringLiteral("Adler"));
+        falken = AddGroup(QStringLiteral("Falken"));
+        anna = AddPerson(adler, QStringLiteral("Berg"), QStringLiteral("Anna"));
+        bernd = AddPerson(adler, QStringLiteral("Busch"), QStringLiteral("Bernd"));
+        franz = AddPerson(falken, QStringLiteral("Fuchs"), QStringLiteral("Franz"));
+        sprint = AddTest(anna, QStringLiteral("Sprint"), 45000.25);
+        kraft = AddTest(anna, QStringLiteral("Kraft"), 45001.5);
+        sprung = AddTest(bernd, QStringLiteral("Sprung"), 45002.75);
+
+        browser = std::make_unique<CZelBDBBrowserCtrl>(*manager, *settings);
+        browser->EditGroup = [](CZelGroup&) { return false; };
+        browser->EditPerson = [](CZelPerson&, bool) { return false; };
+        browser->RebuildTree(-1);
+    }
+    void TearDown() override {
+        browser.reset();
+        settings.reset();
+        manager.reset();
+        ZelSettings().Reset();
+    }
+
+    CZelGroup* AddGroup(const QString& name) {
+        CZelGroup group;
+        group.SetName(name);
+        return manager->AddGroup(group);
+    }
+    CZelPerson* AddPerson(CZelGroup* group, const QString& last, const QString& first) {
+        CZelPerson person(group);
+        person.SetLastName(last);
+        person.SetFirstName(first);
+        person.SetSex(QStringLiteral("M"));
+        EXPECT_TRUE(manager->AddPerson(person));
+        return &group->GetPersons().back();
+    }
+    CZelTest* AddTest(CZelPerson* person, const QString& name, double created) {
+        CZelTest test(person);
+        test.SetName(name);
+        test.SetCreated(created);
+        test.SetMachine(machine, machine->ID);
+        return manager->AddTest(test);
+    }
+    QString Value(const QString& sql) {
+        CSqlStatement query(manager->GetDatabase().GetHandle(), sql);
+        return query.Step() == CSqlStatement::StepResult::Row ? query.ColumnText(0)
+                                                              : QStringLiteral("<none>");
+    }
+
+    Form& form() const { return browser->BrowserForm(); }
+    QTreeWidgetItem* Node(const void* record) const { return form().FindDBNode(record); }
+    void FocusTree(const void* record) const {
+        form().DBTree->setCurrentItem(record ? Node(record) : form().DBTree->topLevelItem(0));
+    }
+    QStringList ContentsCaptions() const {
+        QStringList captions;
+        for (int i = 0; i < form().ContentsTree->topLevelItemCount(); ++i) {
+            captions << Form::NodeCaption(form().ContentsTree->topLevelItem(i));
+        }
+        return captions;
+    }
+    // Focuses the contents row that shows the record.
+    void FocusRow(const void* record) const {
+        for (int i = 0; i < form().ContentsTree->topLevelItemCount(); ++i) {
+            if (Form::NodeObject(form().ContentsTree->topLevelItem(i)) == record) {
+                form().ContentsTree->setCurrentItem(form().ContentsTree->topLevelItem(i));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row for the record";
+    }
+
+    CTempFolder folder;
+    CScriptedUserDialogs dialogs;
+    std::unique_ptr<CZelBDataManager> manager;
+    std::unique_ptr<CZelBSettingsCtrl> settings;
+    std::unique_ptr<CZelBDBBrowserCtrl> browser;
+    CZelMachine* machine = nullptr;
+    CZelGroup* adler = nullptr;
+    CZelGroup* falken = nullptr;
+    CZelPerson* anna = nullptr;
+    CZelPerson* bernd = nullptr;
+    CZelPerson* franz = nullptr;
+    CZelTest* sprint = nullptr;
+    CZelTest* kraft = nullptr;
+    CZelTest* sprung = nullptr;
+};
+
+TEST_F(BrowserCtrlTest, TreeShowsGroupsAndPersonsAndSelectionFollowsFocus) {
+    QTreeWidgetItem* root = form().DBTree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Form::NodeCaption(root), QStringLiteral("ZelDB30"));
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(Form::NodeCaption(root->child(0)->child(1)), QStringLiteral("Busch Bernd"));
+
+    FocusTree(anna);
+    EXPECT_EQ(browser->GetLevel(), 2);
+    EXPECT_EQ(browser->GetCurrentPerson(), anna);
+    EXPECT_EQ(browser->GetCurrentGroup(), adler);
+    EXPECT_EQ(browser->ContentsTests(), (QList<CZelTest*>{sprint, kraft}));
+
+    FocusRow(kraft);
+    EXPECT_EQ(browser->GetLevel(), 3);
+    EXPECT_EQ(browser->GetCurrentTest(), kraft);
+    EXPECT_EQ(browser->FocusedTest(), kraft);
+    EXPECT_EQ(browser->GetCurrentGroup(), adler);
+}
+
+TEST_F(BrowserCtrlTest, SearchFindsByScopeAndType) {
+    struct Case {
+        const char* name;
+        QString text;
+        int type;
+        bool startsWith;
+        bool whole;
+        QStringList expected;
+    };
+    const QString sprintDate = Form::TestCaption(sprint);
+    const QString kraftDate = Form::TestCaption(kraft);
+    const Case cases[] = {
+        // The whole database matches tests on their names and lists them under their person.
+        {"test name", QStringLiteral("spr"), 0, true, true, {sprintDate, Form::TestCaption(sprung)}},
+        {"group, person, test in order",
+         QStringLiteral("a"),
+         0,
+         false,
+         true,
+         {QStringLiteral("Adler"), QStringLiteral("Berg Anna"), kraftDate, QStringLiteral("Falken"),
+          QStringLiteral("Fuchs Franz")}},
+        {"persons only",
+         QStringLiteral("b"),
+         2,
+         true,
+         true,
+         {QStringLiteral("Berg Anna"), QStringLiteral("Busch Bernd")}},
+        {"empty text", QString(), 0, false, true, {}},
+        // A restricted search narrows what is shown; tests match their date captions, not names.
+        {"restricted by name finds no test", QStringLiteral("Sprint"), 0, false, false, {}},
+        {"restricted by date", kraftDate.left(kraftDate.size() - 3), 3, true, false, {kraftDate}},
+        {"restricted empty text", QString(), 0, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.whole) {
+            FocusTree(nullptr);
+            FocusTree(anna);  // the list shows Anna's two tests
+            ASSERT_EQ(ContentsCaptions().size(), 2);
+        }
+        browser->Search(c.text, c.type, c.startsWith, false, c.whole);
+        EXPECT_EQ(ContentsCaptions(), c.expected);
+    }
+}
+
+TEST_F(BrowserCtrlTest, ContainerKeepsDuplicatesCountsAllAndLosesDeletedRecords) {
+    browser->ContainerButtonClick(true);
+    QTreeWidgetItem* annaNode = Node(anna);
+    browser->AddToContainer(annaNode);
+    browser->AddToContainer(annaNode);
+    browser->AddTestsToContainer(Node(adler));  // all three tests of the group
+    browser->AddToContainer(Node(falken));
+    EXPECT_EQ(browser->ContainerCount(), 6);
+
+    browser->SetContainerFilter(3);
+    EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 3);
+    EXPECT_EQ(form().ContainerCountLabel->text(), QStringLiteral("Objekte im Zwischenspeicher: 6"));
+
+    browser->SetContainerFilter(0);
+    EXPECT_EQ(ContentsCaptions().count(QStringLiteral("Anna Berg")), 2);
+    browser->RemoveDuplicates();
+    EXPECT_EQ(browser->ContainerCount(), 5);
+    EXPECT_EQ(ContentsCaptions().count(QStringLiteral("Anna Berg")), 1);
+
+    // Deleting Anna in the database view takes her tests out of the container too.
+    browser->DatabaseButtonClick(true);
+    FocusTree(anna);
+    dialogs.questionAnswers = {true};
+    browser->DeleteSelected();
+    ASSERT_EQ(browser->ContainerCount(), 2);
+    for (const CDataReference& entry : browser->Container()) {
+        EXPECT_TRUE(entry.object == sprung || entry.object == falken);
+    }
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(BrowserCtrlTest, CustomerNumberColumnComesWithAGroupThatHasOne) {
+    FocusTree(adler);
+    EXPECT_EQ(form().ContentsTree->columnCount(), 4);
+
+    CZelPerson numbered(*bernd);
+    numbered.SetCustomID(QStringLiteral("K-17"));
+    ASSERT_TRUE(manager->UpdatePerson(numbered));
+    *bernd = numbered;
+    FocusTree(nullptr);
+    FocusTree(adler);
+    ASSERT_EQ(form().ContentsTree->columnCount(), 5);
+    EXPECT_EQ(form().ContentsTree->headerItem()->text(4), QStringLiteral("Kundennummer"));
+    EXPECT_EQ(form().ContentsTree->topLevelItem(1)->text(4), QStringLiteral("K-17"));
+
+    FocusTree(falken);  // nobody there has one
+    EXPECT_EQ(form().ContentsTree->columnCount(), 4);
+    FocusTree(adler);
+    FocusTree(bernd);
+    EXPECT_EQ(form().ContentsTree->columnCount(), 4);
+    EXPECT_EQ(form().ContentsTree->columnWidth(0), 190);
+}
+
+TEST_F(BrowserCtrlTest, ChangeWatchShowsAnotherProgramsPersonAndKeepsTheSelection) {
+    FocusTree(bernd);
+    browser->CheckForChanges();  // our own writes of the set-up
+    const int adlerId = adler->GetID();
+
+    QProcess other;
+    other.start(QStringLiteral(MYODEX_BROWSER_PERSON_HELPER),
+                {manager->GetDatabase().GetPath(), QString::number(adlerId), QStringLiteral("Zander")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0);
+
+    browser->CheckForChanges();
+    QTreeWidgetItem* adlerNode = form().DBTree->topLevelItem(0)->child(0);
+    ASSERT_EQ(adlerNode->childCount(), 3);
+    EXPECT_EQ(Form::NodeCaption(adlerNode->child(2)), QStringLiteral("Zander Zweite"));
+    EXPECT_EQ(Form::NodeCaption(form().DBTree->currentItem()), QStringLiteral("Busch Bernd"));
+    ASSERT_NE(browser->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(browser->GetCurrentPerson()->GetLastName(), QStringLiteral("Busch"));
+    EXPECT_EQ(browser->ContentsTests().size(), 1);
+}
+
+TEST_F(BrowserCtrlTest, DeletingAPersonWithTestsRemovesItsRowsEverywhere) {
+    const int annaId = anna->GetID();
+    FocusTree(adler);
+    FocusRow(anna);
+    dialogs.questionAnswers = {false, true};
+    browser->DeleteSelected();  // No: nothing happens
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Persons WHERE ID = %1").arg(annaId)),
+              QStringLiteral("1"));
+
+    browser->DeleteSelected();
+    ASSERT_EQ(dialogs.Texts(QStringLiteral("question")).size(), 2);
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("question"))[1].startsWith(
+        QStringLiteral("Möchten Sie die Person: Berg Anna\n")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Persons WHERE ID = %1").arg(annaId)),
+              QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MyodexTests WHERE PersonID = %1").arg(annaId)),
+              QStringLiteral("0"));
+    EXPECT_EQ(Node(adler)->childCount(), 1);
+    EXPECT_EQ(ContentsCaptions(), QStringList{QStringLiteral("Busch Bernd")});
+}
+
+TEST_F(BrowserCtrlTest, DeletingRowsMovesTheFocusUpThenToTheTree) {
+    FocusTree(adler);
+    FocusRow(bernd);  // the last row
+    dialogs.questionAnswers = {true, true};
+    browser->DeleteSelected();
+    ASSERT_NE(form().ContentsTree->currentItem(), nullptr);
+    EXPECT_EQ(Form::NodeObject(form().ContentsTree->currentItem()), anna);
+    EXPECT_EQ(browser->GetCurrentPerson(), anna);
+
+    browser->DeleteSelected();  // the only row: the group node is the selection again
+    EXPECT_EQ(form().ContentsTree->currentItem(), nullptr);
+    EXPECT_EQ(browser->GetLevel(), 1);
+    EXPECT_EQ(browser->GetCurrentGroup(), adler);
+}
+
+TEST_F(BrowserCtrlTest, DroppingAPersonOnAnotherGroupMovesItWithItsTests) {
+    const int annaId = anna->GetID();
+    FocusTree(anna);
+    browser->DropOnGroup(Node(adler));  // its own group: nothing, not even a question
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
+
+    dialogs.questionAnswers = {false};
+    browser->DropOnGroup(Node(falken));
+    EXPECT_EQ(
+        dialogs.Texts(QStringLiteral("question")).value(0),
+        QStringLiteral("Die Person wirklich verschieben 'Berg Anna' von Gruppe 'Adler' zu Gruppe 'Falken'"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT GroupID FROM Persons WHERE ID = %1").arg(annaId)),
+              QString::number(adler->GetID()));
+
+    dialogs.questionAnswers = {true};
+    const int falkenId = falken->GetID();
+    browser->DropOnGroup(Node(falken));
+    EXPECT_EQ(Value(QStringLiteral("SELECT GroupID FROM Persons WHERE ID = %1").arg(annaId)),
+              QString::number(falkenId));
+    CZelPerson* moved = browser->GetCurrentPerson();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetID(), annaId);
+    EXPECT_EQ(moved->GetGroup()->GetName(), QStringLiteral("Falken"));
+    EXPECT_EQ(Form::NodeCaption(form().DBTree->currentItem()->parent()), QStringLiteral("Falken"));
+    EXPECT_EQ(manager->CountTests(nullptr, moved), 2);
+}
+
+TEST_F(BrowserCtrlTest, FailedWritesLeaveRecordsAndTreeAsTheyWere) {
+    ASSERT_TRUE(CSqlStatement(manager->GetDatabase().GetHandle(),
+                              QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Persons "
+                                             "BEGIN SELECT RAISE(ABORT, 'read only'); END"))
+                    .Execute());
+    FocusTree(anna);
+    browser->EditPerson = [](CZelPerson& person, bool) { return person.SetLastName(QStringLiteral("Neu")); };
+    browser->EditSelected(2);
+    EXPECT_EQ(anna->GetLastName(), QStringLiteral("Berg"));
+    EXPECT_EQ(Form::NodeCaption(Node(anna)), QStringLiteral("Berg Anna"));
+
+    dialogs.questionAnswers = {true};
+    browser->DropOnGroup(Node(falken));
+    EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), QStringLiteral("Fehler in der Datenbank!")));
+    EXPECT_EQ(anna->GetGroup(), adler);
+    EXPECT_EQ(Node(anna)->parent(), Node(adler));
+}
+
+TEST_F(BrowserCtrlTest, AddedGroupAndPersonAreAppendedToTheTree) {
+    browser->EditGroup = [](CZelGroup& group) { return group.SetName(QStringLiteral("Möwen")); };
+    browser->AddGroup();
+    QTreeWidgetItem* root = form().DBTree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(Form::NodeCaption(root->child(2)), QStringLiteral("Möwen"));
+
+    FocusTree(falken);
+    browser->EditPerson = [](CZelPerson& person, bool isNew) {
+        EXPECT_TRUE(isNew);
+        return person.SetLastName(QStringLiteral("Amsel")) && person.SetFirstName(QStringLiteral("Ida"));
+    };
+    browser->AddPerson();
+    ASSERT_EQ(Node(falken)->childCount(), 2);
+    EXPECT_EQ(Form::NodeCaption(Node(falken)->child(1)), QStringLiteral("Amsel Ida"));
+    EXPECT_EQ(ContentsCaptions(), (QStringList{QStringLiteral("Fuchs Franz"), QStringLiteral("Amsel Ida")}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Persons WHERE LastName = 'Amsel'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(BrowserCtrlTest, TestRowsSortAndCopyByTheirDate) {
+    FocusTree(anna);
+    form().SortByColumn(0);  // column 0 is current: descending
+    EXPECT_EQ(browser->ContentsTests(), (QList<CZelTest*>{kraft, sprint}));
+    form().SortByColumn(2);
+    form().SortByColumn(0);  // another column first: ascending
+    EXPECT_EQ(browser->ContentsTests(), (QList<CZelTest*>{sprint, kraft}));
+    const QStringList lines = form().ContentsListText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Name\tEigentümer\tTyp\tErstellt\t"));
+    EXPECT_TRUE(lines[1].startsWith(Form::TestCaption(sprint) + QStringLiteral("\tBerg Anna\tBeinpresse\t")));
+}
+
+}  // namespace
