@@ -1009,7 +1009,7 @@ void TBaseDBBrowserForm::CopyListToClipboard() {
 
 void TBaseDBBrowserForm::SearchNowButtonClick() {
     SetViewKind(ViewSearch);
-    ContentsTree->clear();
+    // A whole-database search starts from an empty list; a restricted one narrows the list shown.
     StopSearchButton->setEnabled(true);
     SearchNowButton->setEnabled(false);
     if (OnSearch) {
