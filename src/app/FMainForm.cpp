@@ -394,11 +394,11 @@ void TMainForm::CreateToolButtons() {
 
     ButtonsToolBar = NewBar("ButtonsToolBar", UpperPanel);
     ButtonsToolBar->setFixedHeight(kUpperPanelHeight - kMenuButtonHeight - 2);
-    ButtonsToolBar->setIconSize(QSize(32, 32));
+    ButtonsToolBar->setIconSize(QSize(24, 24));
     upperLayout->addWidget(ButtonsToolBar);
     const auto addGroup = [this](const char* name) {
         QToolBar* group = NewBar(name, ButtonsToolBar);
-        group->setIconSize(QSize(32, 32));
+        group->setIconSize(QSize(24, 24));
         if (!ButtonsToolBar->actions().isEmpty()) {
             ButtonsToolBar->addSeparator();
         }
@@ -494,6 +494,11 @@ void TMainForm::CreateToolButtons() {
                                 DeleteToolButton, ExportDataToolButton, PrintToolButton,
                                 PrintPreviewToolButton, AnalyseToolButton, CompareToolButton}) {
         SetCommandEnabled(button, false);
+    }
+    // A group keeps its buttons together; when the window is too narrow, whole groups move into the
+    // bar's overflow menu rather than each group hiding its own last buttons.
+    for (QToolBar* bar : {ShowToolBar, NavigationToolBar, FileMenuToolBar, ToolBar2, ToolBar1}) {
+        bar->setMinimumWidth(bar->sizeHint().width());
     }
     setMenuWidget(UpperPanel);
 }
