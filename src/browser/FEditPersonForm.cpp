@@ -119,6 +119,7 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(CDayNumber::ShortDateFormat());
     DateTimePicker->setMinimumDate(QDate(1800, 1, 1));
+    DateTimePicker->setMinimumWidth(120);
     physicalGrid->addWidget(HeightLabel, 0, 0);
     physicalGrid->addLayout(heightRow, 0, 1);
     physicalGrid->addWidget(WeightLabel, 1, 0);
