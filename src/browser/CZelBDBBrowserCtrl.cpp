@@ -996,7 +996,13 @@ void CZelBDBBrowserCtrl::ChangeDatabase() {
         try {
             m_dataManager.ReloadGroupsAndPersons();
             m_dataManager.OpenCatalogueAndTests();
-            m_dataManager.EnsureBuiltInMachines();
+            // The other database gets the standard data too: the delivered catalogue when it has no
+            // machine, the catalogue upgrade in any case.
+            if (m_mainController) {
+                m_mainController->LoadDefaultMachines();
+            } else {
+                m_dataManager.EnsureBuiltInMachines();
+            }
         } catch (const std::exception& error) {
             UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
                                   QStringLiteral("\n\n") + kEnding);

@@ -382,3 +382,46 @@ TEST_F(BrowserCtrlTest, TestRowsSortAndCopyByTheirDate) {
 }
 
 }  // namespace
+
+// Switching to a password-protected database asks once and shows its groups; a wrong password
+// goes back to the database that was open.
+TEST_F(BrowserCtrlTest, ChangingToAnEncryptedDatabase) {
+    const QString other = folder.File("other.s3db");
+    {
+        CZelDatabase_SQLite db(QStringLiteral("other"));
+        db.SetKey(QByteArray("Geheim"));
+        ASSERT_TRUE(db.Open(other));
+        ASSERT_TRUE(
+            CSqlStatement(db.GetHandle(),
+                          QStringLiteral("CREATE TABLE Groups ( ID integer primary key not null, Name "
+                                         "varchar(50), ContactLastName varchar(50), ContactFirstName "
+                                         "varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), "
+                                         "Created double, AdditionalInfo text );"))
+                .Execute());
+        ASSERT_TRUE(
+            CSqlStatement(db.GetHandle(), QStringLiteral("INSERT INTO Groups (ID, Name) VALUES (1, 'Möwen')"))
+                .Execute());
+    }
+    const QString first = manager->GetDatabase().GetPath();
+
+    dialogs.fileAnswers = {other};
+    dialogs.passwordAnswers = {{true, QStringLiteral("falsch"), {}}};
+    browser->ChangeDatabase();
+    EXPECT_EQ(dialogs.Texts("error"), QStringList({"Falsches Passwort!"}));
+    EXPECT_EQ(manager->GetDatabase().GetPath(), first);
+    EXPECT_EQ(manager->CountGroups(), 2);
+
+    dialogs.log.clear();
+    dialogs.fileAnswers = {other};
+    dialogs.passwordAnswers = {{true, QStringLiteral("Geheim"), {}}};
+    browser->ChangeDatabase();
+    EXPECT_EQ(dialogs.Texts("password").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+    EXPECT_EQ(manager->GetDatabase().GetPath(), other);
+    ASSERT_EQ(manager->CountGroups(), 1);
+    EXPECT_EQ(manager->FirstGroup()->GetName(), QStringLiteral("Möwen"));
+    EXPECT_EQ(ZelSettings().GetEncryption(), 2);
+    EXPECT_EQ(ZelSettings().GetDatabasePath(), other);
+    // The other database got the built-in machine.
+    EXPECT_NE(manager->FindMachineByName(QStringLiteral("Leg Extension/Curl NEU")), nullptr);
+}
