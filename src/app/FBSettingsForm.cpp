@@ -1,4 +1,5 @@
 #include "app/FBSettingsForm.h"
+#include "app/CDialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,15 +52,12 @@ TBSettingsForm::TBSettingsForm(CaZelDatabase* database, int mode, CZelBSettingsC
     PageControl->addTab(CreateEncryptionPage(), QStringLiteral("Verschlüsselung DB"));
     layout->addWidget(PageControl);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OkButton = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    CancelButton = buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    const CDialogButtons buttons = CDialogButtons::AddTo(
+        this, layout, QStringLiteral("&Ok"), QStringLiteral("&Abbrechen"), QStringLiteral("OkButton"));
+    OkButton = buttons.Ok;
+    CancelButton = buttons.Cancel;
     connect(OkButton, &QPushButton::clicked, this, &TBSettingsForm::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(buttons);
 
     FillFromSettings();
 }

@@ -1,4 +1,5 @@
 #include "app/FNewPasswordForm.h"
+#include "app/CDialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,14 +25,8 @@ TNewPasswordForm::TNewPasswordForm(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Passwort eingeben:"), PassEdit1);
     form->addRow(QStringLiteral("Passwort wiederholen:"), PassEdit2);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("CancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    const CDialogButtons buttons = CDialogButtons::AddTo(this, layout);
+    connect(buttons.Ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.Cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(380);
 }

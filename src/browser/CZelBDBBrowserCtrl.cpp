@@ -159,29 +159,32 @@ void CZelBDBBrowserCtrl::RaiseOtherModeButtons(QToolButton* pressed) {
     }
 }
 
-void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
+bool CZelBDBBrowserCtrl::EnterMode(QToolButton* button, bool checked, int mode) {
+    // A click that leaves the button raised closes the browser panel.
     if (!checked) {
         m_form->BrowserPanel->hide();
-        return;
+        return false;
     }
-    RaiseOtherModeButtons(DatabaseButton);
+    RaiseOtherModeButtons(button);
     m_form->BrowserPanel->show();
     ShowForm(m_form.get());
-    Mode = 0;
+    Mode = mode;
+    return true;
+}
+
+void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
+    if (!EnterMode(DatabaseButton, checked, 0)) {
+        return;
+    }
     m_searchShown = false;
     m_form->ShowDatabasePanel();
     SelectionChanged();
 }
 
 void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
-    if (!checked) {
-        m_form->BrowserPanel->hide();
+    if (!EnterMode(SearchButton, checked, 1)) {
         return;
     }
-    RaiseOtherModeButtons(SearchButton);
-    m_form->BrowserPanel->show();
-    ShowForm(m_form.get());
-    Mode = 1;
     m_form->ShowSearchPanel();
     // Until a search runs the list shows nothing of another mode.
     if (!m_searchShown) {
@@ -191,14 +194,9 @@ void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
 }
 
 void CZelBDBBrowserCtrl::ContainerButtonClick(bool checked) {
-    if (!checked) {
-        m_form->BrowserPanel->hide();
+    if (!EnterMode(ContainerButton, checked, 2)) {
         return;
     }
-    RaiseOtherModeButtons(ContainerButton);
-    m_form->BrowserPanel->show();
-    ShowForm(m_form.get());
-    Mode = 2;
     m_searchShown = false;
     m_form->ShowContainerPanel();
     ShowContainer();

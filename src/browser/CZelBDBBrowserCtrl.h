@@ -125,6 +125,8 @@ public:
 private:
     void SetModeButton(QToolButton*& field, QToolButton* button, void (CZelBDBBrowserCtrl::*handler)(bool));
     void RaiseOtherModeButtons(QToolButton* pressed);
+    // The common part of the three mode buttons; false when the click closed the panel.
+    bool EnterMode(QToolButton* button, bool checked, int mode);
     // Reloads every record from the database and finds the container's shortcuts again.
     void ReloadModel(int idToSelect);
     // Removes the shortcuts of the record and of everything below it.

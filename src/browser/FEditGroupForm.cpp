@@ -1,4 +1,5 @@
 #include "browser/FEditGroupForm.h"
+#include "app/CDialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -66,16 +67,12 @@ TEditGroupForm::TEditGroupForm(QWidget* parent) : QDialog(parent) {
     AddInfoMemo->setFixedHeight(90);
     layout->addWidget(AddInfoMemo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    const CDialogButtons buttons = CDialogButtons::AddTo(this, layout);
+    OKButton = buttons.Ok;
+    CancelButton = buttons.Cancel;
     // The buttons call the handlers themselves: OK must not close the window before its check.
     connect(OKButton, &QPushButton::clicked, this, &TEditGroupForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TEditGroupForm::CancelButtonClick);
-    layout->addWidget(buttons);
 }
 
 TEditGroupForm::~TEditGroupForm() = default;

@@ -1,4 +1,5 @@
 #include "browser/FEditPersonForm.h"
+#include "app/CDialogButtons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -137,16 +138,12 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     AddInfoMemo->setFixedHeight(80);
     layout->addWidget(AddInfoMemo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    const CDialogButtons buttons = CDialogButtons::AddTo(this, layout);
+    OKButton = buttons.Ok;
+    CancelButton = buttons.Cancel;
     // The buttons call the handlers themselves: OK must not close the window before its checks.
     connect(OKButton, &QPushButton::clicked, this, &TEditPersonForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TEditPersonForm::CancelButtonClick);
-    layout->addWidget(buttons);
 
     CountryComboBox->addItems(m_controller.CountryNames());
     CountryComboBox->setMaxVisibleItems(20);
