@@ -320,7 +320,7 @@ void TBaseDBBrowserForm::BuildLayout() {
     // Left: header, then the tree, the search or the container panel.
     BrowserPanel = new QWidget(splitter);
     BrowserPanel->setObjectName(QStringLiteral("BrowserPanel"));
-    BrowserPanel->setMinimumWidth(200);
+    BrowserPanel->setMinimumWidth(250);
     auto* left = new QVBoxLayout(BrowserPanel);
     left->setContentsMargins(2, 2, 2, 2);
     auto* header = new QWidget(BrowserPanel);
