@@ -23,3 +23,23 @@ bool CSqlTransaction::Commit() {
     m_active = false;
     return true;
 }
+
+bool CSqlTransaction::Run(sqlite3* db, const std::function<bool()>& work) {
+    if (sqlite3_get_autocommit(db)) {
+        CSqlTransaction transaction(db);
+        return transaction.IsActive() && work() && transaction.Commit();
+    }
+    if (!CSqlStatement(db, QStringLiteral("SAVEPOINT zel_ctrl_work;")).Execute()) {
+        return false;
+    }
+    if (work()) {
+        return CSqlStatement(db, QStringLiteral("RELEASE zel_ctrl_work;")).Execute();
+    }
+    // Some failures end the whole transaction in the engine; then there is nothing to take back.
+    if (!sqlite3_get_autocommit(db)) {
+        CSqlStatement(db, QStringLiteral("ROLLBACK TO zel_ctrl_work;"), CSqlStatement::Report::Silent)
+            .Execute();
+        CSqlStatement(db, QStringLiteral("RELEASE zel_ctrl_work;"), CSqlStatement::Report::Silent).Execute();
+    }
+    return false;
+}

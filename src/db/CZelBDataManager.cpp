@@ -12,10 +12,8 @@
 namespace {
 
 // Runs work in one write transaction; false leaves nothing of it in the file.
-template <class TWork>
-bool Transaction(CaZelDatabase& database, TWork work) {
-    CSqlTransaction transaction(database.GetHandle());
-    return transaction.IsActive() && work() && transaction.Commit();
+bool Transaction(CaZelDatabase& database, const std::function<bool()>& work) {
+    return CSqlTransaction::Run(database.GetHandle(), work);
 }
 
 // The double-function leg machine that every catalogue gets once.

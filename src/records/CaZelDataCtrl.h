@@ -84,27 +84,7 @@ protected:
     // Runs work in one write transaction, or inside the caller's when one is open already. Either
     // way a failing work leaves nothing of itself behind: inside the caller's transaction a
     // savepoint takes back our part and leaves the rest to the caller.
-    bool InTransaction(const std::function<bool()>& work) {
-        if (sqlite3_get_autocommit(Handle())) {
-            CSqlTransaction transaction(Handle());
-            return transaction.IsActive() && work() && transaction.Commit();
-        }
-        if (!CSqlStatement(Handle(), QStringLiteral("SAVEPOINT zel_ctrl_work;")).Execute()) {
-            return false;
-        }
-        if (work()) {
-            return CSqlStatement(Handle(), QStringLiteral("RELEASE zel_ctrl_work;")).Execute();
-        }
-        // Some failures end the whole transaction in the engine; then there is nothing to take back.
-        if (!sqlite3_get_autocommit(Handle())) {
-            CSqlStatement(Handle(), QStringLiteral("ROLLBACK TO zel_ctrl_work;"),
-                          CSqlStatement::Report::Silent)
-                .Execute();
-            CSqlStatement(Handle(), QStringLiteral("RELEASE zel_ctrl_work;"), CSqlStatement::Report::Silent)
-                .Execute();
-        }
-        return false;
-    }
+    bool InTransaction(const std::function<bool()>& work) { return CSqlTransaction::Run(Handle(), work); }
 
     // Reads the next free ID of the table and inserts the row in one transaction, so that two
     // instances never hand out the same ID. id receives the new ID only when the row was written.
