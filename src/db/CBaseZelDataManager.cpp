@@ -45,15 +45,8 @@ bool CBaseZelDataManager::ReloadGroupsAndPersons() {
 bool CBaseZelDataManager::LoadGroupsAndPersons() {
     m_groups.clear();
     m_groupCursor = m_groups.end();
-    if (!m_groupsCtrl->LoadGroups(m_groups)) {
-        return false;
-    }
-    for (CZelGroup& group : m_groups) {
-        if (!m_personsCtrl->LoadPersons(group)) {
-            return false;
-        }
-    }
-    return true;
+    // Every table is read once: a query per group would read the persons table once per group.
+    return m_groupsCtrl->LoadGroups(m_groups) && m_personsCtrl->LoadAllPersons(m_groups);
 }
 
 CZelGroup* CBaseZelDataManager::AddGroup(const CZelGroup& group) {

@@ -1,5 +1,7 @@
 #include "db/CZelBDataManager.h"
 
+#include <unordered_map>
+
 #include "db/CSqlTransaction.h"
 #include "db/CZelTestrefDataCtrl.h"
 #include "db/CZelVersionDataCtrl.h"
@@ -130,14 +132,19 @@ CZelMachine* CZelBDataManager::MachineFor(int machineId) {
 int CZelBDataManager::LoadTests() {
     m_tests.clear();
     m_testCursorList = nullptr;
+    // All tests in one query, handed to their persons here: a query per person would read the tests
+    // table once per person.
+    std::unordered_map<int, CZelPerson*> persons;
     for (CZelGroup& group : m_groups) {
         for (CZelPerson& person : group.GetPersons()) {
-            if (!m_testsCtrl->LoadTests(person, m_tests, [this](int id) { return MachineFor(id); })) {
-                return -1;
-            }
+            persons.emplace(person.GetID(), &person);
         }
     }
-    return 1;
+    const auto personFor = [&persons](int id) -> CZelPerson* {
+        const auto found = persons.find(id);
+        return found == persons.end() ? nullptr : found->second;
+    };
+    return m_testsCtrl->LoadAllTests(personFor, m_tests, [this](int id) { return MachineFor(id); }) ? 1 : -1;
 }
 
 CZelMachine* CZelBDataManager::FirstMachine() {

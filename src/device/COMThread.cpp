@@ -8,17 +8,8 @@ namespace {
 // A data line: "D", a separator, five characters of tenths of a kilogram, "\r\n".
 constexpr qsizetype ValueOffset = 2;
 constexpr qsizetype ValueLength = 5;
-// Up to and including the "\r": enough to parse; the "\n" may still be on its way.
-constexpr qsizetype ParsableLength = 8;
+constexpr qsizetype TerminatorOffset = 7;
 constexpr qsizetype LineLength = 9;
-
-// One hand-over in flight. The worker gives up waiting for it when termination is requested, so
-// the owner can destroy the thread from its own thread without waiting for itself; a call that
-// runs after that does nothing.
-struct HandOverCall {
-    bool done = false;
-    bool abandoned = false;
-};
 
 }  // namespace
 
@@ -51,6 +42,8 @@ bool COMThread::Start() {
         QMutexLocker lock(&m_dataMutex);
         m_samples.clear();
         m_sampleCount = 0;
+        // A line the last run left half-read must not be completed by the first bytes of this one.
+        m_buffer.clear();
     }
     return m_port && m_port->WriteText("G\r\n");
 }
@@ -104,6 +97,13 @@ void COMThread::Terminate() {
     QMutexLocker lock(&m_mutex);
     m_terminated = true;
     m_stateChanged.wakeAll();
+    // The worker stops waiting for a hand-over in flight, so that the owner can destroy the thread
+    // from its own thread without waiting for itself; a call that runs after that does nothing.
+    if (m_call) {
+        QMutexLocker callLock(&m_call->mutex);
+        m_call->abandoned = true;
+        m_call->finished.wakeAll();
+    }
 }
 
 bool COMThread::IsTerminated() const {
@@ -129,26 +129,34 @@ void COMThread::HandOver(Which which) {
         QMutexLocker lock(&m_mutex);
         return which == Which::Data ? m_onData : m_onFinished;
     };
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_terminated || !(which == Which::Data ? m_onData : m_onFinished)) {
-            return;
-        }
-    }
     if (QThread::currentThread() == thread()) {
         // Called on the owner's own thread (a test feeding the parser): nothing to hand over.
+        if (IsTerminated()) {
+            return;
+        }
         if (const Callback callback = fetch()) {
             callback();
         }
         return;
     }
     auto call = std::make_shared<HandOverCall>();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_terminated || !(which == Which::Data ? m_onData : m_onFinished)) {
+            return;
+        }
+        // Marked before the call is posted: the owner may run it, and suspend us from inside it,
+        // before this thread gets to run again.
+        m_call = call;
+        m_inHandOver = true;
+        m_stateChanged.wakeAll();
+    }
     // Posted to this object, so the call is dropped if the thread object is gone before it runs.
     QMetaObject::invokeMethod(
         this,
-        [this, call, fetch] {
+        [call, fetch] {
             {
-                QMutexLocker lock(&m_mutex);
+                QMutexLocker lock(&call->mutex);
                 if (call->abandoned) {
                     return;
                 }
@@ -157,21 +165,26 @@ void COMThread::HandOver(Which which) {
             if (const Callback callback = fetch()) {
                 callback();
             }
-            QMutexLocker lock(&m_mutex);
+            // The owner may have destroyed the thread object inside the callback (its destructor
+            // abandoned this call and waited for the worker to end): from here on only the call
+            // itself may be touched.
+            QMutexLocker lock(&call->mutex);
             call->done = true;
-            m_stateChanged.wakeAll();
+            call->finished.wakeAll();
         },
         Qt::QueuedConnection);
 
-    QMutexLocker lock(&m_mutex);
-    m_inHandOver = true;
-    m_stateChanged.wakeAll();
-    while (!call->done && !m_terminated) {
-        m_stateChanged.wait(&m_mutex);
+    {
+        QMutexLocker lock(&call->mutex);
+        while (!call->done && !call->abandoned) {
+            call->finished.wait(&call->mutex);
+        }
     }
-    call->abandoned = !call->done;
-    m_inHandOver = false;
-    lock.unlock();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_call.reset();
+        m_inHandOver = false;
+    }
     // The owner suspends the worker inside OnFinished; park before touching anything again.
     CheckPoint();
 }
@@ -179,25 +192,35 @@ void COMThread::HandOver(Which which) {
 bool COMThread::ParseBuffer(bool& finished) {
     bool consumed = false;
     finished = false;
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype d = m_buffer.indexOf('D');
+        const qsizetype d = m_buffer.indexOf('D', from);
         if (d < 0) {
             // No line start at all: what is there would be discarded with the next line anyway.
             m_buffer.clear();
             return consumed;
         }
-        // Only whole lines: a line cut short by the read must not be parsed as a shorter number.
-        if (m_buffer.size() < d + ParsableLength) {
+        // Only whole lines, terminator included: what a line is must not depend on how its bytes
+        // were split into reads.
+        if (m_buffer.size() < d + LineLength) {
+            m_buffer.remove(0, d);
             return consumed;
         }
+        const QByteArrayView line = QByteArrayView(m_buffer).sliced(d, LineLength);
+        if (line.sliced(TerminatorOffset) != "\r\n") {
+            // Not a line: this "D" was noise, or its line lost bytes. The next "D" may start one.
+            from = d + 1;
+            continue;
+        }
         int tenths = 0;
-        if (Comrap::ToInt(QByteArrayView(m_buffer).sliced(d + ValueOffset, ValueLength), tenths)) {
+        if (Comrap::ToInt(line.sliced(ValueOffset, ValueLength), tenths)) {
             ++m_sampleCount;
             if (m_sampleCount >= m_leadInSeconds * SamplesPerSecond) {
                 m_samples.append(tenths * 0.1);
             }
         }
-        m_buffer.remove(0, qMin(d + LineLength, m_buffer.size()));
+        m_buffer.remove(0, d + LineLength);
+        from = 0;
         consumed = true;
         if (m_samples.size() >= m_measureSeconds * SamplesPerSecond) {
             finished = true;

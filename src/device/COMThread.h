@@ -74,6 +74,14 @@ protected:
 
 private:
     enum class Which { Data, Finished };
+    // One hand-over in flight, shared by the worker and the call posted to the owner. The call
+    // outlives the thread object when the owner destroys the thread inside the callback.
+    struct HandOverCall {
+        QMutex mutex;
+        QWaitCondition finished;
+        bool done = false;       // the callback has returned
+        bool abandoned = false;  // termination: the worker no longer waits, the call does nothing
+    };
     // Runs the callback on the owner's thread and waits for it to return; then parks if the
     // owner suspended the worker meanwhile.
     void HandOver(Which which);
@@ -98,6 +106,7 @@ private:
     QWaitCondition m_stateChanged;
     Callback m_onData;
     Callback m_onFinished;
+    std::shared_ptr<HandOverCall> m_call;  // the hand-over in flight, if any
     bool m_suspended = true;
     bool m_parked = false;
     bool m_inHandOver = false;

@@ -40,6 +40,13 @@ void CSimulatedUnit::SetPresent(bool present) {
     m_arrived.wakeAll();
 }
 
+void CSimulatedUnit::SetReplySplit(qsizetype at, int delayMs) {
+    QMutexLocker lock(&m_mutex);
+    m_splitAt = at;
+    m_splitDelayMs = delayMs;
+    m_late.clear();
+}
+
 QList<CSimulatedUnit::Written> CSimulatedUnit::Writes() const {
     QMutexLocker lock(&m_mutex);
     return m_writes;
@@ -105,7 +112,16 @@ qint64 CSimulatedUnit::HostWrite(const QByteArray& bytes) {
         if (m_silent) {
             continue;
         }
-        m_input.append(action.kind == CUnitProtocol::Kind::Go ? m_stream : action.bytes);
+        if (action.kind == CUnitProtocol::Kind::Go) {
+            m_input.append(m_stream);
+        } else if (m_splitAt > 0 && action.bytes.size() > m_splitAt) {
+            m_input.append(action.bytes.left(m_splitAt));
+            if (m_splitDelayMs >= 0) {
+                m_late.append({m_clockMs + m_splitDelayMs, action.bytes.mid(m_splitAt)});
+            }
+        } else {
+            m_input.append(action.bytes);
+        }
     }
     m_arrived.wakeAll();
     return bytes.size();
@@ -145,6 +161,10 @@ bool CSimulatedUnit::HostWaitForInput(int timeoutMs) {
 void CSimulatedUnit::HostPause(int ms) {
     QMutexLocker lock(&m_mutex);
     m_clockMs += ms;
+    while (!m_late.isEmpty() && m_late.first().dueMs <= m_clockMs) {
+        m_input.append(m_late.takeFirst().bytes);
+        m_arrived.wakeAll();
+    }
 }
 
 CSimulatedSerialPort::~CSimulatedSerialPort() {

@@ -32,6 +32,9 @@ public:
     void Queue(const QByteArray& bytes);
     // Unplugged: the port no longer opens, and a port open on it fails every call.
     void SetPresent(bool present);
+    // Replies arrive in two pieces: the first `at` bytes at once, the rest once the unit's clock
+    // has advanced by delayMs (never when delayMs is negative). 0 restores whole replies.
+    void SetReplySplit(qsizetype at, int delayMs);
 
     QList<Written> Writes() const;
     int Breaks() const;
@@ -60,6 +63,13 @@ private:
     QByteArray m_input;  // what the host can read
     QByteArray m_stream;
     QList<Written> m_writes;
+    struct Late {
+        qint64 dueMs;
+        QByteArray bytes;
+    };
+    QList<Late> m_late;  // the second pieces of split replies, in the order they are due
+    qsizetype m_splitAt = 0;
+    int m_splitDelayMs = 0;
     qint64 m_clockMs = 0;
     int m_breaks = 0;
     bool m_silent = false;

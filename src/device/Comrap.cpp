@@ -8,6 +8,9 @@ namespace {
 // needs to answer one.
 constexpr int RegisterAttempts = 6;
 constexpr int ReplyPauseMs = 20;
+// How many more pauses a reply that has begun gets to arrive in full: twelve bytes take 12.5 ms at
+// 9600 baud, so this is plenty for a unit that answers at all.
+constexpr int RestWaits = 3;
 }  // namespace
 
 Comrap::Comrap(const QString& portName, int baudRate, quint8 byteSize, quint8 parity) : m_portName(portName) {
@@ -35,8 +38,13 @@ bool Comrap::WriteText(const QByteArray& text) {
 
 QByteArray Comrap::ReadLine() {
     QByteArray line;
+    ContinueLine(line);
+    return line;
+}
+
+bool Comrap::ContinueLine(QByteArray& line) {
     if (!m_port) {
-        return line;
+        return false;
     }
     m_port->ClearError();
     for (;;) {
@@ -44,14 +52,15 @@ QByteArray Comrap::ReadLine() {
         const qint64 n = m_port->Read(&byte, 1);
         if (n < 0) {
             m_port->ClearError();
-            return {};
+            line.clear();
+            return false;
         }
         if (n == 0) {
-            return line;
+            return true;
         }
         line.append(byte);
         if (line.endsWith("\r\n")) {
-            return line;
+            return true;
         }
     }
 }
@@ -123,15 +132,25 @@ void Comrap::StopStreaming() {
 QByteArray Comrap::Transact(const QByteArray& command, const QByteArray& until) {
     QByteArray reply;
     PurgeInput();
-    for (int attempt = 0; attempt < RegisterAttempts && !reply.contains(until); ++attempt) {
+    const auto answered = [&] { return reply.endsWith("\r\n") && reply.contains(until); };
+    for (int attempt = 0; attempt < RegisterAttempts && !answered(); ++attempt) {
         WriteText(command);
         m_port->Pause(ReplyPauseMs);
         reply = ReadLine();
+        // The reply has begun but not ended: wait for its rest here. Sending the command again
+        // would discard what has arrived, and cutting the line would shorten the value.
+        for (int wait = 0; wait < RestWaits && !reply.isEmpty() && !reply.endsWith("\r\n"); ++wait) {
+            m_port->Pause(ReplyPauseMs);
+            ContinueLine(reply);
+        }
     }
     return reply;
 }
 
-int Comrap::ValueAfter(const QByteArray& reply, const QByteArray& marker) {
+int Comrap::RegisterValue(const QByteArray& reply, const QByteArray& marker) {
+    if (!reply.endsWith("\r\n")) {
+        return NoValue;
+    }
     const QByteArray key = marker + '=';
     const qsizetype at = reply.indexOf(key);
     if (at < 0) {
@@ -147,12 +166,18 @@ int Comrap::ValueAfter(const QByteArray& reply, const QByteArray& marker) {
     return value;
 }
 
+bool Comrap::IsEcho(const QByteArray& reply, int n, const QByteArray& value) {
+    const QByteArray echo = RegisterMarker(n) + '=' + value + "\r\n";
+    const qsizetype at = reply.indexOf(RegisterMarker(n) + '=');
+    return at >= 0 && QByteArrayView(reply).sliced(at) == echo;
+}
+
 int Comrap::ReadRegister(int n) {
     if (!m_port) {
         return NoValue;
     }
     const QByteArray marker = RegisterMarker(n);
-    return ValueAfter(Transact('R' + QByteArray::number(n) + "\r\n", marker), marker);
+    return RegisterValue(Transact('R' + QByteArray::number(n) + "\r\n", marker), marker);
 }
 
 int Comrap::ReadRegisterAlt(int n) {
@@ -160,23 +185,16 @@ int Comrap::ReadRegisterAlt(int n) {
         return NoValue;
     }
     const QByteArray marker = 'm' + QByteArray::number(n);
-    return ValueAfter(Transact('r' + QByteArray::number(n) + "\r\n", marker), marker);
+    return RegisterValue(Transact('r' + QByteArray::number(n) + "\r\n", marker), marker);
 }
 
 bool Comrap::WriteRegister(int n, const QByteArray& value) {
     if (!m_port) {
         return false;
     }
-    const QByteArray marker = RegisterMarker(n);
     const QByteArray reply =
-        Transact('W' + QByteArray::number(n) + '=' + value + "\r\n", marker + '=' + value);
-    const QByteArray key = marker + '=';
-    const qsizetype at = reply.indexOf(key);
-    if (at < 0) {
-        return false;
-    }
-    const qsizetype begin = at + key.size();
-    return reply.mid(begin, reply.size() - 2 - begin) == value;
+        Transact('W' + QByteArray::number(n) + '=' + value + "\r\n", RegisterMarker(n) + '=' + value);
+    return IsEcho(reply, n, value);
 }
 
 QByteArray Comrap::RegisterMarker(int n) {

@@ -62,13 +62,22 @@ public:
     // A signed decimal integer, as the unit writes its numbers: leading blanks, an optional sign,
     // at least one digit, nothing after.
     static bool ToInt(QByteArrayView text, int& value);
+    // The value of a register reply: the text after `marker` "=" up to the line's "\r\n". NoValue
+    // when the marker is missing, the value does not convert, or the line is not complete: a
+    // reply cut short by the read would otherwise give a shorter number ("M042=23" for 2350).
+    static int RegisterValue(const QByteArray& reply, const QByteArray& marker);
+    // True when the reply is the unit's echo of writing `value` to register n: the marker, "=",
+    // exactly the written text and "\r\n", nothing between.
+    static bool IsEcho(const QByteArray& reply, int n, const QByteArray& value);
 
 private:
     // The command/reply loop shared by the register transactions: purge, then up to six times
-    // write, wait 20 ms, read one line, until the line contains `until`. Returns the last line.
+    // write, wait 20 ms, read one line, until a complete line contains `until`. A line that has
+    // only begun is waited for, not cut off. Returns the last line.
     QByteArray Transact(const QByteArray& command, const QByteArray& until);
-    // The value after `marker` "=" up to the line's terminator, or NoValue.
-    static int ValueAfter(const QByteArray& reply, const QByteArray& marker);
+    // Appends what has arrived of the current line: up to and including its "\r\n", or what is
+    // queued. False on a read error, which empties the line.
+    bool ContinueLine(QByteArray& line);
 
     std::unique_ptr<CaSerialPort> m_port;  // null when the port did not open
     QString m_portName;

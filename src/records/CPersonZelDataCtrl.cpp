@@ -1,5 +1,7 @@
 #include "records/CPersonZelDataCtrl.h"
 
+#include <unordered_map>
+
 #include "platform/CDayNumber.h"
 #include "records/CZelTestDataCtrl.h"
 #include "records/CZelTestPerformanceDataCtrl.h"
@@ -71,31 +73,46 @@ bool CPersonZelDataCtrl::Update(const CZelPerson& person) {
         });
 }
 
+void CPersonZelDataCtrl::ReadPerson(const CSqlStatement& row, CZelPerson& person) {
+    // Column 9 (GroupID) is not read: the person belongs to the group it is handed to.
+    person.SetID(row.ColumnInt(0));
+    person.SetLastName(row.ColumnText(1));
+    person.SetFirstName(row.ColumnText(2));
+    person.SetStreetAddress(row.ColumnText(3));
+    person.SetPostCode(row.ColumnText(4));
+    person.SetTown(row.ColumnText(5));
+    person.SetCountry(row.ColumnText(6));
+    person.SetPhone(row.ColumnText(7));
+    person.SetEmail(row.ColumnText(8));
+    person.SetSex(row.ColumnText(10));
+    person.SetDateOfBirth(row.ColumnDouble(11));
+    person.SetHeight(row.ColumnInt(12));
+    person.SetWeight(row.ColumnInt(13));
+    person.SetCreated(row.ColumnDouble(14));
+    person.SetAdditionalInfo(row.ColumnText(15));
+    person.SetCustomID(row.ColumnText(16));
+}
+
 bool CPersonZelDataCtrl::LoadPersons(CZelGroup& group) {
     return Query(
         QStringLiteral("SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC"),
         [&](CSqlStatement& s) { return s.BindInt(1, group.GetID()); },
-        [&](CSqlStatement& row) {
-            // Column 9 (GroupID) is the group being loaded.
-            CZelPerson person(&group);
-            person.SetID(row.ColumnInt(0));
-            person.SetLastName(row.ColumnText(1));
-            person.SetFirstName(row.ColumnText(2));
-            person.SetStreetAddress(row.ColumnText(3));
-            person.SetPostCode(row.ColumnText(4));
-            person.SetTown(row.ColumnText(5));
-            person.SetCountry(row.ColumnText(6));
-            person.SetPhone(row.ColumnText(7));
-            person.SetEmail(row.ColumnText(8));
-            person.SetSex(row.ColumnText(10));
-            person.SetDateOfBirth(row.ColumnDouble(11));
-            person.SetHeight(row.ColumnInt(12));
-            person.SetWeight(row.ColumnInt(13));
-            person.SetCreated(row.ColumnDouble(14));
-            person.SetAdditionalInfo(row.ColumnText(15));
-            person.SetCustomID(row.ColumnText(16));
-            group.AppendPerson(person);
-        });
+        [&](CSqlStatement& row) { ReadPerson(row, group.GetPersons().emplace_back(&group)); });
+}
+
+bool CPersonZelDataCtrl::LoadAllPersons(std::list<CZelGroup>& groups) {
+    std::unordered_map<int, CZelGroup*> groupOf;
+    for (CZelGroup& group : groups) {
+        groupOf.emplace(group.GetID(), &group);
+    }
+    // One pass over the table: sorted as a whole, every group's share comes out in the same order
+    // as from a query per group.
+    return Query(QStringLiteral("SELECT * FROM PERSONS ORDER BY LastName ASC"), {}, [&](CSqlStatement& row) {
+        const auto group = groupOf.find(row.ColumnInt(9));
+        if (group != groupOf.end()) {
+            ReadPerson(row, group->second->GetPersons().emplace_back(group->second));
+        }
+    });
 }
 
 int CPersonZelDataCtrl::CountCustomID(const QString& customId) {

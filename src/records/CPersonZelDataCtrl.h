@@ -1,5 +1,7 @@
 #pragma once
 
+#include <list>
+
 #include "records/CZelGroup.h"
 #include "records/CZelPerson.h"
 #include "records/CaZelDataCtrl.h"
@@ -22,6 +24,9 @@ public:
 
     // Appends the group's persons, ordered by last name in byte order, each belonging to the group.
     bool LoadPersons(CZelGroup& group);
+    // The same for every group of the list with one query: each person goes to the group of its
+    // GroupID; persons of a group not in the list are not loaded. Rows read before a failure stay.
+    bool LoadAllPersons(std::list<CZelGroup>& groups);
     // How many persons carry this customer number; 0 when the question cannot be asked. Never shows
     // a message.
     int CountCustomID(const QString& customId);
@@ -33,4 +38,8 @@ public:
     // one transaction: either all of it is gone or nothing is.
     bool DeleteWithTests(const CZelPerson& person, CZelTestDataCtrl& tests,
                          CZelTestPerformanceDataCtrl& performances);
+
+private:
+    // Fills a person from a row of SELECT * FROM Persons.
+    static void ReadPerson(const CSqlStatement& row, CZelPerson& person);
 };

@@ -22,6 +22,13 @@ CZelTestDataCtrl::CZelTestDataCtrl(CaZelDatabase& database) : CaZelDataCtrl(data
                        "ProtocolID integer, Name varchar(75), Created double, Supervisor varchar(75), "
                        "AdditionalInfo text, Type integer, MachineID integer, LeverArmLength "
                        "integer);"));
+    // Loading and deleting a person's tests look them up by PersonID; without this index each look-up
+    // reads the whole table. Files of older programs get it here once; those programs ignore it.
+    CSqlStatement(
+        Handle(),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS MyodexTests_PersonID ON MyodexTests (PersonID);"),
+        CSqlStatement::Report::Silent)
+        .Execute();
     m_database.EnableChangeCounter(kTable);
 }
 
@@ -62,31 +69,54 @@ bool CZelTestDataCtrl::Update(const CZelTest& test) {
     });
 }
 
+void CZelTestDataCtrl::ReadTest(const CSqlStatement& row, CZelTest& test, const MachineLookup& machineFor) {
+    // Columns 1 (PersonID) and 2 (ProtocolID) are not read: the person is the one the test goes to.
+    test.SetID(row.ColumnInt(0));
+    test.SetName(row.ColumnText(3));
+    test.SetCreated(row.ColumnDouble(4));
+    test.SetSupervisor(row.ColumnText(5));
+    test.SetAdditionalInfo(row.ColumnText(6));
+    test.SetType(row.ColumnInt(7));
+    const int machineId = row.ColumnInt(8);
+    test.SetMachine(machineFor ? machineFor(machineId) : nullptr, machineId);
+    test.SetLeverArmLength(row.ColumnInt(9));
+}
+
 bool CZelTestDataCtrl::LoadTests(CZelPerson& person, CZelPersonTestMap& tests,
                                  const MachineLookup& machineFor) {
     CZelTestList loaded;
     const bool read = Query(
         QStringLiteral("SELECT * FROM MyodexTests WHERE PersonID = ?"),
         [&](CSqlStatement& s) { return s.BindInt(1, person.GetID()); },
-        [&](CSqlStatement& row) {
-            // Columns 1 (PersonID) and 2 (ProtocolID) are not read: the person is the one loaded.
-            CZelTest& test = loaded.emplace_back(&person);
-            test.SetID(row.ColumnInt(0));
-            test.SetName(row.ColumnText(3));
-            test.SetCreated(row.ColumnDouble(4));
-            test.SetSupervisor(row.ColumnText(5));
-            test.SetAdditionalInfo(row.ColumnText(6));
-            test.SetType(row.ColumnInt(7));
-            const int machineId = row.ColumnInt(8);
-            test.SetMachine(machineFor ? machineFor(machineId) : nullptr, machineId);
-            test.SetLeverArmLength(row.ColumnInt(9));
-        },
+        [&](CSqlStatement& row) { ReadTest(row, loaded.emplace_back(&person), machineFor); },
         CSqlStatement::Report::Silent);
     if (!read) {
         return false;
     }
     if (!loaded.empty()) {
         tests[&person] = std::move(loaded);
+    }
+    return true;
+}
+
+bool CZelTestDataCtrl::LoadAllTests(const PersonLookup& personFor, CZelPersonTestMap& tests,
+                                    const MachineLookup& machineFor) {
+    CZelPersonTestMap loaded;
+    // In ID order, which is the order a query per person gives through the PersonID index.
+    const bool read = Query(
+        QStringLiteral("SELECT * FROM MyodexTests ORDER BY ID"), {},
+        [&](CSqlStatement& row) {
+            CZelPerson* person = personFor ? personFor(row.ColumnInt(1)) : nullptr;
+            if (person) {
+                ReadTest(row, loaded[person].emplace_back(person), machineFor);
+            }
+        },
+        CSqlStatement::Report::Silent);
+    if (!read) {
+        return false;
+    }
+    for (auto& [person, list] : loaded) {
+        tests[person] = std::move(list);
     }
     return true;
 }

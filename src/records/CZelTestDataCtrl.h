@@ -49,6 +49,14 @@ public:
     bool LoadTests(CZelPerson& person, CZelPersonTestMap& tests, TMachineMap& machines) {
         return LoadTests(person, tests, MachineLookup([&machines](int id) { return &machines[id]; }));
     }
+    // The person a test row belongs to, given its PersonID; null for a person not loaded.
+    using PersonLookup = std::function<CZelPerson*(int personId)>;
+    // Reads every test of the file with one query, without performances, each handed to
+    // personFor(PersonID) in ID order and linked to machineFor(MachineID); rows whose person is not
+    // found are skipped without looking up their machine. Every person with at least one test gets
+    // its entry in tests replaced. Silent on failure, which leaves tests as it was.
+    bool LoadAllTests(const PersonLookup& personFor, CZelPersonTestMap& tests,
+                      const MachineLookup& machineFor);
     // Whether any test row refers to the machine. Silent; false when the question cannot be asked.
     bool MachineInUse(int machineId);
 
@@ -65,4 +73,8 @@ public:
     // The IDs of the person's test rows.
     bool ReadTestIDs(int personId, QList<int>& ids);
     bool DeleteByID(int testId);
+
+private:
+    // Fills a test from a row of SELECT * FROM MyodexTests.
+    static void ReadTest(const CSqlStatement& row, CZelTest& test, const MachineLookup& machineFor);
 };

@@ -16,6 +16,16 @@ CZelTestPerformanceDataCtrl::CZelTestPerformanceDataCtrl(CaZelDatabase& database
                                         "integer, ProtocolPerformanceID integer, TestID integer, "
                                         "ExecuteNumber integer, Result double, Data blob, "
                                         "AdditionalInfo text);"));
+    // The table has no key: without these, a test's performances and the next free ID (MAX(ID)) are
+    // found only by reading every curve in the file. Files of older programs get them here once;
+    // those programs ignore them. A file that cannot be written keeps working without them.
+    for (const QString& index :
+         {QStringLiteral("CREATE INDEX IF NOT EXISTS MyodexTestPerformances_TestID ON "
+                         "MyodexTestPerformances (TestID);"),
+          QStringLiteral(
+              "CREATE INDEX IF NOT EXISTS MyodexTestPerformances_ID ON MyodexTestPerformances (ID);")}) {
+        CSqlStatement(Handle(), index, CSqlStatement::Report::Silent).Execute();
+    }
 }
 
 bool CZelTestPerformanceDataCtrl::Insert(CZelPerformance& performance) {

@@ -37,10 +37,22 @@ TEST_F(Parser, ValueFieldsInTenthsOfAKilogram) {
         double kg;
     };
     const Case cases[] = {
-        {"D 00123\r\n", true, 12.3}, {"D -0005\r\n", true, -0.5},   {"D    42\r\n", true, 4.2},
-        {"D:+0010\r\n", true, 1.0},  {"D 99999\r\n", true, 9999.9}, {"D 00000\r\n", true, 0.0},
-        {"D 0a123\r\n", false, 0},   {"D ABCDE\r\n", false, 0},     {"D 12 34\r\n", false, 0},
-        {"D 123  \r\n", false, 0},   {"D     \r\n\r", false, 0},
+        {"D 00123\r\n", true, 12.3},
+        {"D -0005\r\n", true, -0.5},
+        {"D    42\r\n", true, 4.2},
+        {"D:+0010\r\n", true, 1.0},
+        {"D 99999\r\n", true, 9999.9},
+        {"D 00000\r\n", true, 0.0},
+        {"D 0a123\r\n", false, 0},
+        {"D ABCDE\r\n", false, 0},
+        {"D 12 34\r\n", false, 0},
+        {"D 123  \r\n", false, 0},
+        {"D     \r\n\r", false, 0},
+        // The five characters must be followed by the line's "\r\n" and nothing else.
+        {"D 00001xx", false, 0},
+        {"D 00001\r\r", false, 0},
+        {"D 00001\n\r", false, 0},
+        {"D 000012\r\n", false, 0},
     };
     for (const Case& c : cases) {
         COMThread t;
@@ -64,6 +76,53 @@ TEST_F(Parser, TwoLinesInOneBufferAreBothParsed) {
     EXPECT_EQ(thread.Samples(), (QVector<double>{10.0, 20.0, 30.0}));
 }
 
+// What the parser makes of a stream must not depend on where the reads split it.
+TEST(ParserSplits, EverySplitPointGivesTheSameSamples) {
+    struct Case {
+        QByteArray stream;
+        QList<int> tenths;  // the lines that count
+    };
+    const Case cases[] = {
+        {"D 00001\rD 00002\r\n", {2}},
+        {"D 00001xxD 00002\r\n", {2}},
+        {"D 00001\n\rD 00002\r\n", {2}},
+        {"DD 00007\r\n", {7}},
+        {"D 00123\r\nD 0D 00004\r\nD -0005\r\n", {123, 4, -5}},
+        {"xy\r\nD 00010\r\n\r\nD 1D 00020\r\nD ABCDE\r\nD 00030\r\nD 0004", {10, 20, 30}},
+    };
+    const auto feed = [](const QList<QByteArray>& pieces) {
+        auto thread = std::make_unique<COMThread>();
+        thread->SetMeasureSeconds(100);
+        for (const QByteArray& piece : pieces) {
+            thread->Receive(piece);
+        }
+        return thread;
+    };
+    for (const Case& c : cases) {
+        QVector<double> samples;
+        for (const int t : c.tenths) {
+            samples.append(t * 0.1);
+        }
+        QList<QList<QByteArray>> splits;
+        for (qsizetype at = 0; at <= c.stream.size(); ++at) {
+            splits.append({c.stream.left(at), c.stream.mid(at)});
+        }
+        QList<QByteArray> bytes;
+        for (const char b : c.stream) {
+            bytes.append(QByteArray(1, b));
+        }
+        splits.append(bytes);
+        for (const QList<QByteArray>& pieces : splits) {
+            const auto thread = feed(pieces);
+            const QByteArray where = pieces.size() == 2 ? QByteArray::number(pieces[0].size()) : "every byte";
+            EXPECT_EQ(thread->Samples(), samples)
+                << c.stream.constData() << " split at " << where.constData();
+            EXPECT_EQ(thread->SampleCount(), samples.size())
+                << c.stream.constData() << " " << where.constData();
+        }
+    }
+}
+
 TEST_F(Parser, LineSplitOverManyReadsIsAssembled) {
     const QByteArray line = "D 00456\r\n";
     for (const char c : line) {
@@ -78,6 +137,18 @@ TEST_F(Parser, NoiseBeforeALineIsDropped) {
     EXPECT_TRUE(thread.Buffer().isEmpty());
     thread.Receive("zzD 00010\r\n");
     EXPECT_EQ(thread.Samples(), QVector<double>{1.0});
+    EXPECT_EQ(thread.SampleCount(), 1);
+}
+
+TEST_F(Parser, StartBeginsWithAnEmptyBuffer) {
+    thread.Receive("D 00001\r\nD 00123");
+    // No port: the write fails, but the run's state is reset all the same.
+    EXPECT_FALSE(thread.Start());
+    EXPECT_TRUE(thread.Buffer().isEmpty());
+    EXPECT_EQ(thread.SampleCount(), 0);
+    // The new run's first bytes do not complete the old run's half line.
+    thread.Receive("\r\nD 00002\r\n");
+    EXPECT_EQ(thread.Samples(), QVector<double>{2 * 0.1});
     EXPECT_EQ(thread.SampleCount(), 1);
 }
 
@@ -184,6 +255,32 @@ TEST_F(AcquisitionThread, DestroyedWhileAHandOverWaitsForTheOwner) {
     WaitUntil([] { return false; }, 100);
     EXPECT_EQ(dataCalls + finishedCalls, 0);
     EXPECT_FALSE(unit->IsOpen());
+}
+
+TEST_F(AcquisitionThread, OwnerMayDestroyTheThreadInsideACallback) {
+    for (const bool inOnData : {false, true}) {
+        SCOPED_TRACE(inOnData ? "OnData" : "OnFinished");
+        auto unit = ports.Add("/dev/ttyUSB1");
+        unit->SetStream(DataLines(600, 10));
+        thread = std::make_unique<COMThread>();
+        thread->SetLeadInSeconds(5);
+        thread->SetMeasureSeconds(5);
+        int calls = 0;
+        const auto destroy = [&] {
+            ++calls;
+            thread.reset();  // what a window does that closes on completion
+        };
+        thread->SetOnData(inOnData ? COMThread::Callback(destroy) : COMThread::Callback());
+        thread->SetOnFinished(destroy);
+        thread->OpenPort("/dev/ttyUSB1");
+        thread->Resume();
+        ASSERT_TRUE(thread->Start());
+        ASSERT_TRUE(WaitUntil([&] { return thread == nullptr; }));
+        // Nothing posted before the destruction runs after it.
+        WaitUntil([] { return false; }, 100);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(unit->IsOpen());
+    }
 }
 
 TEST_F(AcquisitionThread, SuspendFromOutsideACallbackParksTheWorker) {

@@ -31,16 +31,29 @@ TEST_F(Protocol, ReadRegisterTakesTheValueAfterTheMarker) {
         int n;
         QByteArray answered;  // what the unit holds and answers after "="
         int expected;
+        qsizetype splitAt = 0;  // the reply's first piece; the rest follows after delayMs
+        int delayMs = 0;        // negative: the rest never comes
     };
     const Case cases[] = {
-        {42, "2350", 2350},         {120, "01500", 1500},
-        {38, "-12", -12},           {5, "7", 7},
-        {112, " 180", 180},         {114, "4.2", Comrap::NoValue},
-        {116, "", Comrap::NoValue}, {126, "x1", Comrap::NoValue},
+        {42, "2350", 2350},
+        {120, "01500", 1500},
+        {38, "-12", -12},
+        {5, "7", 7},
+        {112, " 180", 180},
+        {114, "4.2", Comrap::NoValue},
+        {116, "", Comrap::NoValue},
+        {126, "x1", Comrap::NoValue},
+        // A reply read before its end is waited for, not cut into a shorter number.
+        {42, "2350", 2350, 9, 30},
+        {120, "01500", 1500, 4, 50},
+        {42, "2350", Comrap::NoValue, 9, -1},
+        {42, "2350", Comrap::NoValue, 10, -1},
     };
     for (const Case& c : cases) {
         unit->SetRegister(c.n, c.answered);
-        EXPECT_EQ(port->ReadRegister(c.n), c.expected) << c.n << " " << c.answered.constData();
+        unit->SetReplySplit(c.splitAt, c.delayMs);
+        EXPECT_EQ(port->ReadRegister(c.n), c.expected)
+            << c.n << " " << c.answered.constData() << " split " << c.splitAt << "/" << c.delayMs;
     }
 }
 
@@ -83,6 +96,34 @@ TEST_F(Protocol, WriteRegisterSucceedsOnlyOnTheExactEcho) {
     EXPECT_EQ(Sent().last(), QByteArray("W42=2400\r\n"));
     unit->SetSilent(true);
     EXPECT_FALSE(port->WriteRegister(42, "2400"));
+}
+
+TEST_F(Protocol, WriteRegisterWantsTheWholeEchoLine) {
+    struct Case {
+        QByteArray value;
+        QByteArray echoed;  // what the unit echoes after "M120="; empty: the value written
+        qsizetype splitAt;  // the echo's first piece; the rest follows after delayMs
+        int delayMs;        // negative: the rest never comes
+        bool ok;
+        int writes;
+    };
+    const Case cases[] = {
+        {"01500", {}, 0, 0, true, 1},
+        {"01500", {}, 8, 30, true, 1},  // "M120=015" now, "00\r\n" later
+        {"01500", {}, 10, 50, true, 1},
+        {"01500", "0150099", 12, 30, false, 1},
+        {"01500", "0150099", 0, 0, false, 1},
+        {"5", {}, 6, -1, false, 6},  // "M120=5" and never an end of line
+        {"01500", {}, 10, -1, false, 6},
+    };
+    for (const Case& c : cases) {
+        const auto before = unit->Writes().size();
+        unit->SetWriteEcho(c.echoed);
+        unit->SetReplySplit(c.splitAt, c.delayMs);
+        EXPECT_EQ(port->WriteRegister(120, c.value), c.ok)
+            << c.value.constData() << " echo " << c.echoed.constData() << " split " << c.splitAt;
+        EXPECT_EQ(unit->Writes().size() - before, c.writes) << c.value.constData() << " " << c.splitAt;
+    }
 }
 
 TEST_F(Protocol, WakeBreaksStopsAndReadsTheBattery) {

@@ -2,4 +2,5 @@
 myodex_add_test(records_people_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PeopleTablesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TestTablesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WholeTableLoadTest.cpp
 )
