@@ -546,13 +546,14 @@ Figures Measure(const Params& p, bool encrypted) {
     const int values = p.curveBytes / 8;
     const int samples = std::max(10, p.runs * 2);
 
-    // The disk's share of every write: a transaction that changes one row to what it was.
+    // The disk's share of every write: a transaction that changes one row and back again (a row
+    // written with its own value would leave the page clean and the commit with nothing to do).
     std::vector<double> commit;
     for (int run = 0; run < samples; ++run) {
         sqlite3* db = manager->GetDatabase().GetHandle();
         const auto start = Clock::now();
-        if (!Exec(db, "BEGIN IMMEDIATE") || !Exec(db, "UPDATE counter_table SET n = n") ||
-            !Exec(db, "COMMIT")) {
+        if (!Exec(db, "BEGIN IMMEDIATE") || !Exec(db, "UPDATE counter_table SET n = n + 1") ||
+            !Exec(db, "UPDATE counter_table SET n = n - 1") || !Exec(db, "COMMIT")) {
             Fail("a write transaction fails");
         }
         commit.push_back(Ms(Clock::now() - start));
