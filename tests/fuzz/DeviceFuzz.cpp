@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 
 #include "device/COMThread.h"
