@@ -99,21 +99,34 @@ bool CBaseZelDataManager::UpdatePerson(const CZelPerson& person) {
 }
 
 bool CBaseZelDataManager::DeletePerson(CZelPerson& person) {
+    // Stale test references go in a step of their own, so that a refused deletion keeps the cleanup.
+    PruneTestReferences();
+    enum class Outcome { Deleted, TestsKept, PersonKept };
+    Outcome outcome = Outcome::Deleted;
     {
         CSqlTransaction transaction(m_connection->GetHandle());
         if (!transaction.IsActive()) {
             return false;
         }
         if (!DeletePersonTestRows(person)) {
+            outcome = Outcome::TestsKept;
+        } else if (!m_personsCtrl->Delete(person) || !transaction.Commit()) {
+            outcome = Outcome::PersonKept;
+        }
+    }
+    // The transaction has ended (rolled back unless committed) before the user is told anything: while
+    // a box waits for the user, every other program writing to the file would wait for the lock.
+    switch (outcome) {
+        case Outcome::TestsKept:
             UserDialogs().Message(
                 QStringLiteral("Einige Tests der Person konnten nicht gelöscht werden.\nDas Entfernen der "
                                "Person wurde abgebrochen!"));
             return false;
-        }
-        if (!m_personsCtrl->Delete(person) || !transaction.Commit()) {
+        case Outcome::PersonKept:
             UserDialogs().Message(QStringLiteral("Die Person kann nicht aus der Datenbank entfernt werden!"));
             return false;
-        }
+        case Outcome::Deleted:
+            break;
     }
     ForgetPersonTests(person);
     CZelGroup* group = person.GetGroup();

@@ -54,7 +54,7 @@ public:
     bool AddPerson(CZelPerson& person);
     bool UpdatePerson(const CZelPerson& person);
     // Deletes the person with its tests in one transaction, unless another program still holds
-    // tests for the person.
+    // tests for the person. Messages come after the transaction has ended.
     bool DeletePerson(CZelPerson& person);
 
     CZelGroup* FirstGroup();
@@ -75,6 +75,9 @@ protected:
     // The person's tests as rows: the other-program check, then the rows, in the caller's
     // transaction. Memory is not touched.
     virtual bool DeletePersonTestRows(const CZelPerson& person) = 0;
+    // Deletes the references to tests tables that are gone, in a transaction of its own; run before
+    // a person's deletion begins.
+    virtual void PruneTestReferences() = 0;
     CPersonZelDataCtrl& PersonsCtrl() const { return *m_personsCtrl; }
 
     std::list<CZelGroup> m_groups;

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
+#include "db/CSqlTransaction.h"
 #include "platform/CWin1252.h"
-#include "platform/CaUserDialogs.h"
 
 CSqlStatement::CSqlStatement(sqlite3* db, const QString& sql, Report report) : m_db(db), m_report(report) {
     if (!m_db) {
@@ -12,7 +12,7 @@ CSqlStatement::CSqlStatement(sqlite3* db, const QString& sql, Report report) : m
     QByteArray text;
     QString bad;
     if (!CWin1252::Encode(sql, text, &bad)) {
-        UserDialogs().Error(CWin1252::RefusalMessage(bad));
+        CSqlTransaction::Error(m_db, CWin1252::RefusalMessage(bad));
         return;
     }
     // prepare_v2: a failing step then carries the real error code and text, and a statement whose
@@ -47,7 +47,7 @@ bool CSqlStatement::BindText(int pos, const QString& text) {
     QByteArray bytes;
     QString bad;
     if (!CWin1252::Encode(text, bytes, &bad)) {
-        UserDialogs().Error(CWin1252::RefusalMessage(bad));
+        CSqlTransaction::Error(m_db, CWin1252::RefusalMessage(bad));
         return false;
     }
     return BindBytesAsText(pos, bytes);
@@ -148,8 +148,9 @@ QString CSqlStatement::ErrorText() const {
 }
 
 void CSqlStatement::ReportFailure() const {
+    // Inside a transaction the text waits until the write lock is given up (CSqlTransaction).
     if (m_report == Report::Shown) {
-        UserDialogs().Message(ErrorText());
+        CSqlTransaction::Message(m_db, ErrorText());
     }
 }
 

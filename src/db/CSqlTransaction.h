@@ -2,6 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QString>
 #include <functional>
 
 // A write transaction for the lifetime of the object: BEGIN IMMEDIATE on construction, rolled back
@@ -23,7 +24,18 @@ public:
     // Commits; a failing commit is reported and the destructor rolls back.
     bool Commit();
 
+    // The plain message window and the error box for everything said while a transaction may be
+    // open: while a guard of this connection holds the write lock, the text waits until that guard
+    // has committed or rolled back. A box that waits for the user must not keep every other program
+    // writing to the file waiting until its busy timeout fails it. Texts keep their order.
+    static void Message(sqlite3* db, const QString& text);
+    static void Error(sqlite3* db, const QString& text);
+
 private:
+    // Shows what was held for this connection once no guard of it is open any more.
+    void EndHold();
+
     sqlite3* m_db;
     bool m_active = false;
+    bool m_holding = false;
 };

@@ -426,12 +426,18 @@ bool CZelBDataManager::DeletePersonTestRows(const CZelPerson& person) {
     return m_testsCtrl->DeleteAllOfPerson(person.GetID(), *m_performancesCtrl);
 }
 
+void CZelBDataManager::PruneTestReferences() {
+    m_testrefsCtrl->PruneStaleTestrefs();
+}
+
 void CZelBDataManager::ForgetPersonTests(const CZelPerson& person) {
     m_tests.erase(&person);
     m_testCursorList = nullptr;
 }
 
 int CZelBDataManager::DeletePersonTests(CZelPerson& person) {
+    PruneTestReferences();
+    // The other-program message waits until the transaction has ended (CSqlTransaction::Message).
     if (!Transaction(GetDatabase(), [&] { return DeletePersonTestRows(person); })) {
         return 0;
     }

@@ -81,6 +81,7 @@ public:
 protected:
     void ForgetPersonTests(const CZelPerson& person) override;
     bool DeletePersonTestRows(const CZelPerson& person) override;
+    void PruneTestReferences() override;
 
 private:
     void DestroyCatalogueControllers();

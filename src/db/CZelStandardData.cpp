@@ -1,16 +1,44 @@
 #include "db/CZelStandardData.h"
 
 #include <QFileInfo>
+#include <QList>
 #include <memory>
 
+#include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 
+namespace {
+
+// Whether the machines in memory are those of the file. Asked under the write lock: another program
+// started at the same moment may have written the catalogue after this one loaded it.
+bool CatalogueIsCurrent(CZelBDataManager& working) {
+    CSqlStatement query(working.GetDatabase().GetHandle(),
+                        QStringLiteral("SELECT ID FROM MyodexMachines ORDER BY ID"));
+    QList<int> inFile;
+    CSqlStatement::StepResult step;
+    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
+        inFile.append(query.ColumnInt(0));
+    }
+    QList<int> inMemory;
+    for (CZelMachine* machine = working.FirstMachine(); machine; machine = working.NextMachine()) {
+        inMemory.append(machine->ID);
+    }
+    return step == CSqlStatement::StepResult::Done && inFile == inMemory;
+}
+
+bool Reload(CZelBDataManager& working) {
+    return working.LoadMachines() == 1 && working.LoadTests() == 1;
+}
+
+}  // namespace
+
 bool CZelStandardData::Update(CZelBDataManager& working, const QString& templatePath, CaProgress* progress) {
-    bool added = false;
+    // The template is read before the write lock is taken; whether it is needed is decided under it.
+    std::unique_ptr<CZelBDataManager> delivered;
     if (working.CountMachines() == 0 && QFileInfo::exists(templatePath)) {
         auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Temp Zel Database"));
-        std::unique_ptr<CZelBDataManager> delivered;
         if (connection->Open(templatePath) && connection->IsReadable()) {
             try {
                 delivered = std::make_unique<CZelBDataManager>(std::move(connection));
@@ -18,22 +46,40 @@ bool CZelStandardData::Update(CZelBDataManager& working, const QString& template
                 // A damaged template adds nothing; the working database stays as it is.
             }
         }
-        if (delivered) {
-            if (progress) {
-                progress->SetRange(delivered->CountMachines());
+    }
+
+    // One immediate transaction from the question to the last write: programs started together on
+    // a new file would otherwise each find the catalogue empty and each add the whole template.
+    CSqlTransaction transaction(working.GetDatabase().GetHandle());
+    if (!transaction.IsActive()) {
+        return false;
+    }
+    bool changed = false;
+    if (!CatalogueIsCurrent(working)) {
+        // Another program wrote the catalogue meanwhile; every machine and test handed out before
+        // is replaced, so the caller is told as if machines were added.
+        Reload(working);
+        changed = true;
+    }
+    if (delivered && working.CountMachines() == 0) {
+        if (progress) {
+            progress->SetRange(delivered->CountMachines());
+        }
+        for (CZelMachine* machine = delivered->FirstMachine(); machine; machine = delivered->NextMachine()) {
+            CZelMachine probe(*machine);
+            if (!working.FindMachineLike(probe) && working.AddMachine(*machine)) {
+                changed = true;
             }
-            for (CZelMachine* machine = delivered->FirstMachine(); machine;
-                 machine = delivered->NextMachine()) {
-                CZelMachine probe(*machine);
-                if (!working.FindMachineLike(probe) && working.AddMachine(*machine)) {
-                    added = true;
-                }
-                if (progress) {
-                    progress->Step();
-                }
+            if (progress) {
+                progress->Step();
             }
         }
     }
     working.EnsureBuiltInMachines();
-    return added;
+    if (!transaction.Commit()) {
+        // Nothing of the update reached the file: memory goes back to what the file holds.
+        Reload(working);
+        return true;
+    }
+    return changed;
 }

@@ -1,10 +1,10 @@
 #include "db/CZelTestrefDataCtrl.h"
 
 #include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"
 #include "platform/CVersionInfo.h"
-#include "platform/CaUserDialogs.h"
 
 namespace {
 const QString kTable = QStringLiteral("TestReferences");
@@ -22,15 +22,23 @@ CZelTestrefDataCtrl::CZelTestrefDataCtrl(CaZelDatabase& db) : m_db(db) {
 }
 
 bool CZelTestrefDataCtrl::AddTestref(CZelTestref& ref) {
-    ref.ID = m_db.GetNextId(kTable);
     if (ref.Created == 0.0) {
         ref.Created = CDayNumber::Now();
     }
-    CSqlStatement insert(
-        m_db.GetHandle(),
-        QStringLiteral("INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)"));
-    return insert.IsValid() && insert.BindInt(1, ref.ID) && insert.BindDouble(2, ref.Created) &&
-           insert.BindText(3, ref.Software) && insert.BindText(4, ref.TableName) && insert.Execute();
+    // The ID is read and used under one write lock: read first and inserted later, two programs
+    // starting together take the same ID and the second insert fails on the key.
+    int id = 0;
+    const bool written = CSqlTransaction::Run(m_db.GetHandle(), [&] {
+        id = m_db.GetNextId(kTable);
+        CSqlStatement insert(
+            m_db.GetHandle(),
+            QStringLiteral(
+                "INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)"));
+        return insert.IsValid() && insert.BindInt(1, id) && insert.BindDouble(2, ref.Created) &&
+               insert.BindText(3, ref.Software) && insert.BindText(4, ref.TableName) && insert.Execute();
+    });
+    ref.ID = id;
+    return written;
 }
 
 bool CZelTestrefDataCtrl::DeleteTestref(const CZelTestref& ref) {
@@ -86,18 +94,28 @@ bool CZelTestrefDataCtrl::PruneTestrefs(QList<CZelTestref>& refs) {
     return true;
 }
 
+bool CZelTestrefDataCtrl::PruneStaleTestrefs() {
+    return CSqlTransaction::Run(m_db.GetHandle(), [this] {
+        QList<CZelTestref> refs;
+        GetAllTestrefs(refs);
+        return PruneTestrefs(refs);
+    });
+}
+
 bool CZelTestrefDataCtrl::MayDeletePersonTests(int personId, const QString& firstName,
                                                const QString& lastName) {
     QList<CZelTestref> refs;
     GetAllTestrefs(refs);
-    PruneTestrefs(refs);
     for (const CZelTestref& ref : refs) {
+        // A table that is gone holds no tests (PersonHasTests answers false for it).
         if (ref.Software != CVersionInfo::SoftwareName() && PersonHasTests(ref, personId)) {
-            UserDialogs().Message(
+            // Asked inside the deletion's transaction: the text is shown once that has ended.
+            CSqlTransaction::Message(
+                m_db.GetHandle(),
                 QStringLiteral("Person") + QStringLiteral(" '") + firstName + QStringLiteral(" ") + lastName +
-                QStringLiteral("'\n") + QStringLiteral("Test(s) befinden sich in") + QStringLiteral(" '") +
-                ref.Software + QStringLiteral("'.\n\n") +
-                QStringLiteral("Bitte löschen Sie zunächst den Test(s) aus der anderen Software."));
+                    QStringLiteral("'\n") + QStringLiteral("Test(s) befinden sich in") +
+                    QStringLiteral(" '") + ref.Software + QStringLiteral("'.\n\n") +
+                    QStringLiteral("Bitte löschen Sie zunächst den Test(s) aus der anderen Software."));
             return false;
         }
     }

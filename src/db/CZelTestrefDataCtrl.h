@@ -15,7 +15,8 @@ public:
     // Creates the table when it is missing; a failure shows only at the first statement.
     explicit CZelTestrefDataCtrl(CaZelDatabase& db);
 
-    // Allocates the ID and, when Created is 0, stamps it with now.
+    // Allocates the ID and inserts the row under one write lock; when Created is 0, stamps it with
+    // now.
     bool AddTestref(CZelTestref& ref);
     bool DeleteTestref(const CZelTestref& ref);
     bool GetAllTestrefs(QList<CZelTestref>& refs);
@@ -26,8 +27,13 @@ public:
     // that cannot be checked is left out of the list but keeps its row.
     bool PruneTestrefs(QList<CZelTestref>& refs);
 
-    // Asked before a person's tests are deleted: false, after telling the user which program
-    // still has tests of the person, when the deletion must not go on.
+    // Reads the references and prunes them in a transaction of its own, before a person's deletion
+    // begins: a refused deletion then does not take the cleanup back with it.
+    bool PruneStaleTestrefs();
+
+    // Asked before a person's tests are deleted, inside the deletion's transaction: false, after
+    // telling the user which program still has tests of the person, when the deletion must not go
+    // on. The message is shown once that transaction has ended.
     bool MayDeletePersonTests(int personId, const QString& firstName, const QString& lastName);
 
 private:

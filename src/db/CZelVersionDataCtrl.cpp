@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
 #include "db/CZelTestrefDataCtrl.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"
@@ -73,11 +74,14 @@ bool CZelVersionDataCtrl::GetAllVersions(QStringList& software, QStringList& ver
 
 bool CZelVersionDataCtrl::RecordVersion(CaZelDatabase& db, const QString& fileVersion) {
     const QString software = CVersionInfo::SoftwareName();
-    bool ok = true;
-    {
-        CZelVersionDataCtrl versions(db);
+    // Several programs may start on a new file at the same moment. Each step reads and writes in one
+    // immediate transaction, so that what it found missing is asked again under the write lock and
+    // the second program finds the first one's row instead of adding its own.
+    CZelVersionDataCtrl versions(db);
+    const bool versionOk = CSqlTransaction::Run(db.GetHandle(), [&] {
         QString stored;
         versions.GetVersion(software, stored);
+        bool ok = true;
         if (stored.isEmpty()) {
             // A row with an empty version is brought up to date below rather than joined by a second row.
             QStringList names, unusedVersions;
@@ -88,21 +92,25 @@ bool CZelVersionDataCtrl::RecordVersion(CaZelDatabase& db, const QString& fileVe
                 stored = fileVersion;
             }
         }
-        if (fileVersion != stored) {
-            ok = versions.UpdateVersion(software, fileVersion) && ok;
+        if (ok && fileVersion != stored) {
+            ok = versions.UpdateVersion(software, fileVersion);
         }
-    }
+        return ok;
+    });
 
     CZelTestrefDataCtrl testrefs(db);
-    QList<CZelTestref> refs;
-    testrefs.GetAllTestrefs(refs);
-    const bool own = std::any_of(refs.cbegin(), refs.cend(),
-                                 [](const CZelTestref& ref) { return ref.TableName == kOwnTestsTable; });
-    if (!own) {
+    const bool testrefOk = CSqlTransaction::Run(db.GetHandle(), [&] {
+        QList<CZelTestref> refs;
+        testrefs.GetAllTestrefs(refs);
+        const bool own = std::any_of(refs.cbegin(), refs.cend(),
+                                     [](const CZelTestref& ref) { return ref.TableName == kOwnTestsTable; });
+        if (own) {
+            return true;
+        }
         CZelTestref ref;
         ref.Software = software;
         ref.TableName = kOwnTestsTable;
-        ok = testrefs.AddTestref(ref) && ok;
-    }
-    return ok;
+        return testrefs.AddTestref(ref);
+    });
+    return versionOk && testrefOk;
 }

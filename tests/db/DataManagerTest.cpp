@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CLockProbingDialogs.h"
 #include "db/CSqlStatement.h"
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
@@ -172,6 +173,60 @@ TEST_F(DataManagerTest, GroupDeletionStopsAtAPersonWithTestsOfAnotherProgram) {
     EXPECT_EQ(Value("SELECT group_concat(LastName) FROM (SELECT LastName FROM Persons ORDER BY LastName)"),
               "Bein,Core");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Groups"), "1");
+}
+
+TEST_F(DataManagerTest, RefusedDeletionsSpeakOnlyAfterTheTransactionHasEnded) {
+    CZelGroup* group = AddGroup(QStringLiteral("Verein"));
+    CZelPerson* bein = AddPerson(group, QStringLiteral("Bein"));
+    CZelPerson* core = AddPerson(group, QStringLiteral("Core"));
+    CZelPerson* dach = AddPerson(group, QStringLiteral("Dach"));
+    AddTest(core, AddMachine(QStringLiteral("Rudern"), 1), QStringLiteral("A"));
+    ASSERT_TRUE(Exec("CREATE TABLE OtherTests (ID integer, PersonID integer)"));
+    ASSERT_TRUE(Exec("INSERT INTO OtherTests VALUES (1, " + QString::number(bein->GetID()) + ")"));
+    ASSERT_TRUE(Exec("INSERT INTO TestReferences VALUES (2, 0, 'Andere Software', 'OtherTests')"));
+    // A program whose tests table is gone: its reference is pruned even though no deletion succeeds.
+    ASSERT_TRUE(Exec("INSERT INTO TestReferences VALUES (3, 0, 'Alte Software', 'GoneTests')"));
+    ASSERT_TRUE(
+        Exec("CREATE TRIGGER keepPerformances BEFORE DELETE ON MyodexTestPerformances BEGIN "
+             "SELECT RAISE(ABORT, 'gesperrt'); END"));
+    ASSERT_TRUE(
+        Exec("CREATE TRIGGER keepDach BEFORE DELETE ON Persons WHEN OLD.LastName = 'Dach' BEGIN "
+             "SELECT RAISE(ABORT, 'nein'); END"));
+
+    const QString otherProgram =
+        "Person 'Eva Bein'\nTest(s) befinden sich in 'Andere Software'.\n\nBitte löschen Sie zunächst den "
+        "Test(s) aus der anderen Software.";
+    const QString testsKept =
+        "Einige Tests der Person konnten nicht gelöscht werden.\nDas Entfernen der Person wurde abgebrochen!";
+    struct Case {
+        const char* what;
+        std::function<bool()> remove;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"tests of another program", [&] { return manager->DeletePerson(*bein); }, {otherProgram, testsKept}},
+        {"only the tests", [&] { return manager->DeletePersonTests(*bein) == 1; }, {otherProgram}},
+        {"a test that cannot be deleted",
+         [&] { return manager->DeletePerson(*core); },
+         {"gesperrt", testsKept}},
+        {"the person's row",
+         [&] { return manager->DeletePerson(*dach); },
+         {"nein", "Die Person kann nicht aus der Datenbank entfernt werden!"}},
+        {"the whole group", [&] { return manager->DeleteGroup(*group); }, {otherProgram, testsKept}},
+    };
+    for (const Case& c : cases) {
+        CLockProbingDialogs probe(folder.File("zel.s3db"));
+        EXPECT_FALSE(c.remove()) << c.what;
+        EXPECT_EQ(probe.Texts(), c.shown) << c.what;
+        // While the user reads a box, other programs can write.
+        EXPECT_EQ(probe.ShownUnderLock(), QStringList()) << c.what;
+    }
+
+    EXPECT_EQ(group->GetPersons().size(), 3u);
+    EXPECT_EQ(manager->CountTests(nullptr, core), 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Persons") + Value("SELECT COUNT(*) FROM MyodexTestPerformances"),
+              "31");
+    EXPECT_EQ(Value("SELECT group_concat(TableName) FROM TestReferences"), "MyodexTests,OtherTests");
 }
 
 TEST_F(DataManagerTest, DeletingAPersonTakesItsTestsAlong) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
+#include "CLockProbingDialogs.h"
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
 #include "platform/CWin1252.h"
@@ -168,6 +170,58 @@ TEST_F(SqlStatementTest, TransactionThatCannotBeginIsReported) {
     EXPECT_EQ(dialogs.Texts("message"), QStringList{"database is locked"});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// A box waits for the user; while it does, no transaction of ours may keep the write lock, or every
+// other program writing to the file waits and finally fails. What is said inside a transaction is
+// shown once the transaction has ended, in order.
+TEST_F(SqlStatementTest, TextsRaisedInsideATransactionWaitUntilItHasEnded) {
+    struct Case {
+        const char* what;
+        std::function<void(CLockProbingDialogs&)> run;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"rolled back",
+         [&](CLockProbingDialogs&) {
+             CSqlTransaction transaction(db);
+             EXPECT_FALSE(CSqlStatement(db, "INSERT INTO t (s) VALUES (NULL)").Execute());
+             EXPECT_FALSE(CSqlStatement(db, "SELECT missing FROM t").IsValid());
+         },
+         {"NOT NULL constraint failed: t.s", "no such column: missing"}},
+        {"committed",
+         [&](CLockProbingDialogs& probe) {
+             CSqlTransaction transaction(db);
+             EXPECT_FALSE(CSqlStatement(db, "INSERT INTO nowhere VALUES (1)").Execute());
+             EXPECT_TRUE(probe.shown.empty());
+             EXPECT_TRUE(transaction.Commit());
+             EXPECT_EQ(probe.shown.size(), 1u);  // at the commit, not later
+         },
+         {"no such table: nowhere"}},
+        {"a refused text in a controller's step inside the caller's transaction",
+         [&](CLockProbingDialogs&) {
+             CSqlTransaction transaction(db);
+             EXPECT_FALSE(CSqlTransaction::Run(db, [&] {
+                 CSqlStatement insert(db, "INSERT INTO t (s) VALUES (?)");
+                 return insert.BindText(1, QStringLiteral("Ωmega")) && insert.Execute();
+             }));
+             EXPECT_TRUE(
+                 CSqlTransaction::Run(db, [&] { return CSqlStatement(db, "DELETE FROM t").Execute(); }));
+         },
+         {CWin1252::RefusalMessage(QStringLiteral("Ω"))}},
+        {"no transaction",
+         [&](CLockProbingDialogs& probe) {
+             EXPECT_FALSE(CSqlStatement(db, "SELECT missing FROM t").IsValid());
+             EXPECT_EQ(probe.shown.size(), 1u);  // at once
+         },
+         {"no such column: missing"}},
+    };
+    for (const Case& c : cases) {
+        CLockProbingDialogs probe(folder.File("s.db"));
+        c.run(probe);
+        EXPECT_EQ(probe.Texts(), c.shown) << c.what;
+        EXPECT_EQ(probe.ShownUnderLock(), QStringList()) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <memory>
+#include <vector>
+
 #include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "db/CZelTestrefDataCtrl.h"
 #include "db/CZelVersionDataCtrl.h"
 #include "platform/CDayNumber.h"
+#include "records/CTemplateDatabase.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 
@@ -202,13 +209,84 @@ TEST_F(PersonDeletionTest, OtherProgramsTestsKeepThePerson) {
             << c.personId;
     }
 
-    // The references to tables that do not exist were pruned; the others stay.
-    QStringList tables;
-    for (const CZelTestref& ref : Testrefs()) {
-        tables.append(ref.TableName);
-    }
-    EXPECT_EQ(tables, (QStringList{"MyodexTests", "OtherTests", "Odd \"Tests\"; --", "NoPersonColumn"}));
+    // The check, asked inside the deletion's transaction, writes nothing; pruning is a step of its own
+    // that deletes the references to tables that do not exist and keeps the others.
+    const auto tables = [this] {
+        QStringList names;
+        for (const CZelTestref& ref : Testrefs()) {
+            names.append(ref.TableName);
+        }
+        return names;
+    };
+    EXPECT_EQ(tables().size(), 6);
+    EXPECT_TRUE(CZelTestrefDataCtrl(db).PruneStaleTestrefs());
+    EXPECT_EQ(tables(), (QStringList{"MyodexTests", "OtherTests", "Odd \"Tests\"; --", "NoPersonColumn"}));
     EXPECT_EQ(db.IsTableMissing("OtherTests"), 0);
+}
+
+// Programs started at the same moment on a new file: each records itself and runs the standard-data
+// update, and the file ends up with one row of this program in each bookkeeping table and one copy
+// of the delivered catalogue, whoever came first.
+TEST(StartupRaceTest, ProgramsStartingTogetherRecordTheProgramOnce) {
+    constexpr int kPrograms = 4;
+    constexpr int kRounds = 5;
+    CScriptedUserDialogs dialogs;
+    CTempFolder data;
+    qputenv("MYODEX_DATA_DIR", data.Path().toUtf8());
+    ASSERT_TRUE(CTemplateDatabase::ExtractTemplateDatabase());
+    const QString templatePath = CTemplateDatabase::FilePath();
+    qunsetenv("MYODEX_DATA_DIR");
+    for (int round = 0; round < kRounds; ++round) {
+        CTempFolder folder;
+        const QString path = folder.File("zel.s3db");
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int p = 0; p < kPrograms; ++p) {
+            auto& program = programs.emplace_back(std::make_unique<QProcess>());
+            program->start(QStringLiteral(MYODEX_DB_STARTUP_HELPER),
+                           {path, folder.Path(), QStringLiteral("P%1").arg(p), templatePath});
+            ASSERT_TRUE(program->waitForStarted(10000));
+        }
+        for (int waited = 0; waited < 60000; waited += 5) {
+            int ready = 0;
+            for (int p = 0; p < kPrograms; ++p) {
+                ready += QFile::exists(folder.File(QStringLiteral("ready-P%1").arg(p))) ? 1 : 0;
+            }
+            if (ready == kPrograms) {
+                break;
+            }
+            QThread::msleep(5);
+        }
+        folder.Write("go", "");
+        for (int p = 0; p < kPrograms; ++p) {
+            QProcess& program = *programs[p];
+            ASSERT_TRUE(program.waitForFinished(120000)) << "round " << round << ", program " << p;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0) << "round " << round << ", program " << p << ": "
+                                             << program.readAllStandardError().constData();
+        }
+
+        CZelDatabase_SQLite db("Zel Database");
+        ASSERT_TRUE(db.Open(path));
+        QStringList software, version;
+        QList<double> created, lastChange;
+        ASSERT_TRUE(CZelVersionDataCtrl(db).GetAllVersions(software, version, created, lastChange));
+        EXPECT_EQ(software, QStringList{"Myodex Software"}) << "round " << round;
+        EXPECT_EQ(version, QStringList{"3.0.12.0"}) << "round " << round;
+        QList<CZelTestref> refs;
+        ASSERT_TRUE(CZelTestrefDataCtrl(db).GetAllTestrefs(refs));
+        ASSERT_EQ(refs.size(), 1) << "round " << round;
+        EXPECT_EQ(refs[0].ID, 1);
+        EXPECT_EQ(refs[0].TableName, "MyodexTests");
+        // The 16 delivered machines and the built-in one, once.
+        const auto count = [&db](const char* table) {
+            CSqlStatement query(db.GetHandle(), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            return query.Step() == CSqlStatement::StepResult::Row ? query.ColumnInt(0) : -1;
+        };
+        EXPECT_EQ(count("MyodexMachines"), 17) << "round " << round;
+        EXPECT_EQ(count("MyodexMovements"), 41) << "round " << round;
+        EXPECT_EQ(count("MyodexLeverArms"), 31) << "round " << round;
+    }
+    EXPECT_TRUE(dialogs.log.empty());
 }
 
 }  // namespace
