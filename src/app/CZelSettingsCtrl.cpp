@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "app/CZelSettings.h"
 #include "platform/CFolders.h"
 #include "platform/CIniFile.h"
+#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 
 namespace {
@@ -69,22 +71,70 @@ bool CZelSettingsCtrl::ReadFile(CIniFile& ini, bool report) const {
     return true;
 }
 
+QString CZelSettingsCtrl::DefaultBackupFolder() {
+    QString folder;
+    FindSettingsFolder(folder);
+    return QFileInfo(folder).path() + QStringLiteral("/Backup");
+}
+
+QString CZelSettingsCtrl::BackupFolder() const {
+    QString folder;
+    if (!CFolders::LocalPath(m_record.GetBackupPath(), folder) || folder.isEmpty()) {
+        return DefaultBackupFolder();
+    }
+    return folder;
+}
+
+bool CZelSettingsCtrl::EnsureBackupFolder(QString& folder) const {
+    folder = BackupFolder();
+    return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
+namespace {
+
+// Reads a path key. A Windows path that names nothing here is remembered in unusable (with what
+// takes its place) and def is taken instead.
+QString ReadPath(const CIniFile& ini, const char* section, const char* key, const QString& def,
+                 const QString& label, const QString& instead, QStringList& unusable) {
+    const QString raw = ini.ReadString(section, key, QString());
+    QString local;
+    if (!CFolders::LocalPath(raw, local)) {
+        unusable << QStringLiteral("%1 „%2“: %3").arg(label, raw, instead);
+        return def;
+    }
+    return local.isEmpty() ? def : local;
+}
+
+}  // namespace
+
 void CZelSettingsCtrl::ReadBaseKeys(const CIniFile& ini) {
     CZelSettings& r = m_record;
+    QStringList unusable;
+    const QString backupFolder = DefaultBackupFolder();
     r.SetCompany(ini.ReadString(kSettings, "Company", QString()));
     r.SetCompanyPhone(ini.ReadString(kSettings, "CompanyPhone", QString()));
     r.SetCompanyAddress(ini.ReadString(kSettings, "CompanyAddress", QString()));
-    r.SetDatabasePath(ini.ReadString(kDatabase, "Optional Path", QString()));
+    // Empty stands for the database in the folder ZelDB30, which the start-up fills in.
+    r.SetDatabasePath(ReadPath(ini, kDatabase, "Optional Path", QString(), QStringLiteral("Datenbank"),
+                               QStringLiteral("Es wird die Standarddatenbank „ZelDB30/zel.s3db“ im "
+                                              "Ordner „ZEL Labs“ verwendet."),
+                               unusable));
     r.SetAlias(ini.ReadString(kDatabase, "Alias", QStringLiteral("ZelDB20")));
     r.SetSounds(ini.ReadBool(kSettings, "Sounds", true));
     r.SetUnits(ini.ReadBool(kSettings, "Units", true));
-    r.SetBackupPath(ini.ReadString(kSettings, "BackupPath", QStringLiteral("C:\\Backup")));
+    // Backups go beside the settings folder unless the user chose another folder.
+    r.SetBackupPath(ReadPath(ini, kSettings, "BackupPath", backupFolder, QStringLiteral("Sicherheitskopie"),
+                             QStringLiteral("Sicherheitskopien werden im Ordner „%1“ abgelegt.")
+                                 .arg(QDir::toNativeSeparators(backupFolder)),
+                             unusable));
     r.SetDefaultCountry(ini.ReadString(kSettings, "DefaultCountry", QString()));
     r.SetDefaultTestNames(ini.ReadBool(kSettings, "DefaultTestNames", true));
     r.SetCalibrationWeight(ini.ReadInteger(kSettings, "CalibrationWeight", 15000));
     r.SetParadoxImported(ini.ReadBool(kSettings, "ParadoxImported", false));
     for (int i = 0; i < CZelSettings::kSyncDatabaseCount; ++i) {
-        r.SetSyncDatabase(i, ini.ReadString(kSync, kSyncKeys[i], QString()));
+        r.SetSyncDatabase(i, ReadPath(ini, kSync, kSyncKeys[i], QString(),
+                                      QStringLiteral("Synchronisation %1").arg(QLatin1String(kSyncKeys[i])),
+                                      QStringLiteral("Der Eintrag wird entfernt."), unusable));
     }
     r.SetSyncSelection(ini.ReadInteger(kSync, "Sync Selection", -1));
     if (!r.SetEncryption(ini.ReadInteger(kDatabase, "Encryption", 0))) {
@@ -101,27 +151,57 @@ void CZelSettingsCtrl::ReadBaseKeys(const CIniFile& ini) {
     const QByteArray key =
         QByteArray::fromHex(ini.ReadString(kDatabase, "DefaultKey", QString()).trimmed().toLatin1());
     r.SetDefaultKeyOverride(key);
+
+    // The record now holds the replacements, so the next save writes them and the user hears of
+    // these paths only once.
+    if (!unusable.isEmpty()) {
+        UserDialogs().Message(
+            QStringLiteral("Folgende Pfade aus den bisherigen Einstellungen bezeichnen Orte auf einem "
+                           "Windows-Rechner und können hier nicht verwendet werden:\n\n") +
+            unusable.join(QLatin1Char('\n')));
+    }
 }
 
-void CZelSettingsCtrl::WriteBaseKeys(CIniFile& ini) const {
+namespace {
+
+// Writes a text key; a text the 8-bit file cannot hold leaves the key as it was and is listed in
+// refused under the name the user knows it by.
+void WriteText(CIniFile& ini, const char* section, const char* key, const QString& label,
+               const QString& value, QStringList& refused) {
+    if (ini.WriteString(section, key, value)) {
+        return;
+    }
+    QString bad;
+    CWin1252::CanEncode(value, &bad);
+    refused << QStringLiteral("%1: „%2“ (Zeichen „%3“)").arg(label, value, bad);
+}
+
+}  // namespace
+
+QStringList CZelSettingsCtrl::WriteBaseKeys(CIniFile& ini) const {
     const CZelSettings& r = m_record;
-    ini.WriteString(kSettings, "Company", r.GetCompany());
-    ini.WriteString(kSettings, "CompanyAddress", r.GetCompanyAddress());
-    ini.WriteString(kSettings, "CompanyPhone", r.GetCompanyPhone());
+    QStringList refused;
+    WriteText(ini, kSettings, "Company", QStringLiteral("Unternehmen"), r.GetCompany(), refused);
+    WriteText(ini, kSettings, "CompanyAddress", QStringLiteral("Adresse"), r.GetCompanyAddress(), refused);
+    WriteText(ini, kSettings, "CompanyPhone", QStringLiteral("Telefon"), r.GetCompanyPhone(), refused);
     ini.WriteBool(kSettings, "Sounds", r.GetSounds());
     ini.WriteBool(kSettings, "Units", r.GetUnits());
-    ini.WriteString(kSettings, "BackupPath", r.GetBackupPath());
-    ini.WriteString(kSettings, "DefaultCountry", r.GetDefaultCountry());
+    WriteText(ini, kSettings, "BackupPath", QStringLiteral("Sicherheitskopie"), r.GetBackupPath(), refused);
+    WriteText(ini, kSettings, "DefaultCountry", QStringLiteral("Nationalität"), r.GetDefaultCountry(),
+              refused);
     ini.WriteInteger(kSettings, "CalibrationWeight", r.GetCalibrationWeight());
-    ini.WriteString(kDatabase, "Optional Path", r.GetDatabasePath());
+    WriteText(ini, kDatabase, "Optional Path", QStringLiteral("Datenbank"), r.GetDatabasePath(), refused);
     ini.WriteBool(kSettings, "ParadoxImported", r.GetParadoxImported());
     for (int i = 0; i < CZelSettings::kSyncDatabaseCount; ++i) {
-        ini.WriteString(kSync, kSyncKeys[i], r.GetSyncDatabase(i));
+        WriteText(ini, kSync, kSyncKeys[i],
+                  QStringLiteral("Synchronisation %1").arg(QLatin1String(kSyncKeys[i])), r.GetSyncDatabase(i),
+                  refused);
     }
     ini.WriteInteger(kSync, "Sync Selection", r.GetSyncSelection());
     ini.WriteInteger(kDatabase, "Encryption", r.GetEncryption());
-    ini.WriteString(kSettings, "Logo", r.GetLogo());
+    WriteText(ini, kSettings, "Logo", QStringLiteral("Logo"), r.GetLogo(), refused);
     ini.WriteInteger(kSettings, "Contractions", r.GetContractions());
     ini.WriteInteger(kSettings, "Default Machine", r.GetDefaultMachine());
     ini.WriteBool(kSettings, "Export Best Results", r.GetExportBestResults());
+    return refused;
 }

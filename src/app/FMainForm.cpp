@@ -236,8 +236,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DatabaseToolButton->click();
     QGuiApplication::restoreOverrideCursor();
 
-    // The import question is asked at most once per settings file.
-    ZelSettings().SetParadoxImported(true);
+    // ParadoxImported is left alone here: only the import of the old database sets it, so that the
+    // import is still offered once it exists.
 
     QString settingsFolder;
     const bool settingsPresent =

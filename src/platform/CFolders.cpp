@@ -3,9 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
+
+const QString& AllUsersToken() {
+    static const QString token = QStringLiteral("%ALLUSERSPROFILE%");
+    return token;
+}
+
+// "C:", "C:\..." and "C:relative": a drive of a Windows machine.
+bool NamesDrive(const QString& path) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return drive.match(path).hasMatch();
+}
 
 QString FromEnvironment(const char* name) {
     const QString value = qEnvironmentVariable(name);
@@ -64,7 +76,7 @@ QString CFolders::CurrentFolder() {
 }
 
 QString CFolders::ExpandAllUsersProfile(const QString& path) {
-    static const QString token = QStringLiteral("%ALLUSERSPROFILE%");
+    const QString& token = AllUsersToken();
     const qsizetype at = path.indexOf(token);
     if (at < 0) {
         return path;
@@ -74,4 +86,23 @@ QString CFolders::ExpandAllUsersProfile(const QString& path) {
         value = CommonDocuments();
     }
     return QString(path).replace(at, token.size(), value);
+}
+
+bool CFolders::LocalPath(const QString& path, QString& local) {
+    local.clear();
+    const bool token = path.contains(AllUsersToken());
+    // "\\server\share" and "\Daten" (the root of whatever drive was current) are Windows places too.
+    if (!token && (path.startsWith(QLatin1Char('\\')) || NamesDrive(path))) {
+        return false;
+    }
+    QString expanded = ExpandAllUsersProfile(path);
+    if (token || (expanded.contains(QLatin1Char('\\')) && !expanded.contains(QLatin1Char('/')))) {
+        expanded = QDir::cleanPath(expanded.replace(QLatin1Char('\\'), QLatin1Char('/')));
+    }
+    // ALLUSERSPROFILE itself may name a drive where the environment came from Windows.
+    if (NamesDrive(expanded)) {
+        return false;
+    }
+    local = expanded;
+    return true;
 }

@@ -26,6 +26,14 @@ public:
     // "%ALLUSERSPROFILE%"; it is replaced where it stands by the environment variable of that name,
     // or, where it is not set (always on Linux), by the folder shared by all users.
     static QString ExpandAllUsersProfile(const QString& path);
+    // A path from the settings as it can be used here. Settings written by the Windows program
+    // hold Windows paths: the all-users token is expanded and the backslashes of a Windows path
+    // become "/" ("ZelDB30\zel.s3db" is a relative path). A path on a drive ("C:\..."), on a
+    // network share ("\\server\...") or from the root of the current drive ("\Daten\...") names
+    // nothing on this machine: the result is then false and local is empty. A path without the token
+    // that already holds "/" is taken as it is (a backslash is a valid character of a file name
+    // here).
+    static bool LocalPath(const QString& path, QString& local);
     // The current working directory.
     static QString CurrentFolder();
 };

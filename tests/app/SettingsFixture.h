@@ -15,6 +15,8 @@ protected:
         qputenv("MYODEX_DOCUMENTS", (temp.Path() + "/home/Documents").toUtf8());
         qputenv("MYODEX_COMMON_DOCUMENTS", (temp.Path() + "/public").toUtf8());
         qputenv("MYODEX_DATA_DIR", (temp.Path() + "/data").toUtf8());
+        // The all-users token then stands for the common documents folder above.
+        qunsetenv("ALLUSERSPROFILE");
         // The program looks for settings of earlier versions in the current folder.
         QDir().mkpath(temp.Path() + "/cwd");
         previousFolder = QDir::currentPath();
@@ -28,6 +30,7 @@ protected:
 
     QString MyDocsSettings() const { return temp.Path() + "/home/Documents/ZEL Labs/Myodex"; }
     QString CommonSettings() const { return temp.Path() + "/public/ZEL Labs/Myodex"; }
+    QString CommonBackup() const { return temp.Path() + "/public/ZEL Labs/Backup"; }
     static void MakeFolder(const QString& path) { QDir().mkpath(path); }
 
     QString previousFolder;

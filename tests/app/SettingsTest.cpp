@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "SettingsFixture.h"
 #include "app/CZelBSettingsCtrl.h"
@@ -27,7 +28,9 @@ TEST_F(SettingsTest, SavedFileHoldsExactlyTheSavedKeysInOrder) {
         "CompanyPhone=\n"
         "Sounds=1\n"
         "Units=1\n"
-        "BackupPath=C:\\Backup\n"
+        "BackupPath=" +
+        CommonBackup().toUtf8() +
+        "\n"
         "DefaultCountry=\n"
         "CalibrationWeight=15000\n"
         "ParadoxImported=0\n"
@@ -49,6 +52,8 @@ TEST_F(SettingsTest, SavedFileHoldsExactlyTheSavedKeysInOrder) {
         "Sync Selection=-1\n";
     EXPECT_EQ(CTempFolder::Read(CommonSettings() + "/Settings.ini").toStdString(), expected.toStdString());
     EXPECT_TRUE(dialogs.log.empty());
+    // The backup folder is made only when a backup needs it.
+    EXPECT_FALSE(QFile::exists(CommonBackup()));
 }
 
 TEST_F(SettingsTest, SpecialValuesWhenLoading) {
@@ -142,4 +147,118 @@ TEST_F(SettingsTest, UnreadableAndUnwritableFilesAreReportedAndStartUpGoesOn) {
     EXPECT_EQ(dialogs.Texts("error"),
               QStringList({QStringLiteral("Ini-Datei kann nicht gelesen werden."),
                            QStringLiteral("In ini-Datei konnte nicht geschrieben werden.")}));
+}
+
+TEST_F(SettingsTest, WindowsPathsOfOldSettingsAreMadeUsableOrReplacedOnce) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString database, backup, sync2;
+        // Paths the user is told about, empty when none.
+        QStringList told;
+    };
+    const QString token = temp.Path() + "/public/Documents/ZEL Labs/ZelDB30/zel.s3db";
+    const Case cases[] = {
+        {"drive letter",
+         "[Database]\nOptional Path=C:\\Users\\Praxis\\zel.s3db\n",
+         {},
+         CommonBackup(),
+         {},
+         {"Datenbank „C:\\Users\\Praxis\\zel.s3db“"}},
+        {"all-users token",
+         "[Database]\nOptional Path=%ALLUSERSPROFILE%\\Documents\\ZEL Labs\\ZelDB30\\zel.s3db\n",
+         token,
+         CommonBackup(),
+         {},
+         {}},
+        {"old backup default and a network share",
+         "[Settings]\nBackupPath=C:\\Backup\n[Sync]\nDB2=\\\\server\\daten\\zel.s3db\nDB3=/srv/zel.s3db\n",
+         {},
+         CommonBackup(),
+         {},
+         {"Sicherheitskopie „C:\\Backup“", "Synchronisation DB2 „\\\\server\\daten\\zel.s3db“"}},
+        {"relative Windows path and a Linux name with a backslash",
+         "[Settings]\nBackupPath=/srv/a\\b\n[Sync]\nDB2=ZelDB30\\zel.s3db\n",
+         {},
+         "/srv/a\\b",
+         "ZelDB30/zel.s3db",
+         {}},
+    };
+    MakeFolder(CommonSettings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelSettings().Reset();
+        temp.Write("public/ZEL Labs/Myodex/Settings.ini", c.file);
+        CScriptedUserDialogs caseDialogs;
+        {
+            CZelBSettingsCtrl ctrl(QStringLiteral("Settings.ini"));
+            EXPECT_EQ(ZelSettings().GetDatabasePath(), c.database);
+            EXPECT_EQ(ZelSettings().GetBackupPath(), c.backup);
+            EXPECT_EQ(ZelSettings().GetSyncDatabase(1), c.sync2);
+        }
+        const QStringList messages = caseDialogs.Texts("message");
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            for (const QString& path : c.told) {
+                EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
+            }
+            // Usable paths are not named.
+            EXPECT_FALSE(messages[0].contains(QStringLiteral("/srv/zel.s3db")));
+        }
+        // The replacements were saved: the next start has nothing to tell.
+        const QByteArray saved = CTempFolder::Read(CommonSettings() + "/Settings.ini");
+        EXPECT_FALSE(saved.contains(":\\")) << saved.toStdString();
+        ZelSettings().Reset();
+        CScriptedUserDialogs again;
+        CZelBSettingsCtrl ctrl(QStringLiteral("Settings.ini"));
+        EXPECT_TRUE(again.log.empty());
+        EXPECT_EQ(ZelSettings().GetBackupPath(), c.backup);
+    }
+}
+
+TEST_F(SettingsTest, BackupFolderIsCreatedWhenABackupNeedsIt) {
+    MakeFolder(CommonSettings());
+    CZelBSettingsCtrl ctrl(QStringLiteral("Settings.ini"));
+    QString folder;
+    ASSERT_TRUE(ctrl.EnsureBackupFolder(folder));
+    EXPECT_EQ(folder, CommonBackup());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A folder the user chose, several levels deep.
+    ZelSettings().SetBackupPath(temp.Path() + "/usb/Sicherung/Myodex");
+    ASSERT_TRUE(ctrl.EnsureBackupFolder(folder));
+    EXPECT_TRUE(QFileInfo(temp.Path() + "/usb/Sicherung/Myodex").isDir());
+
+    // A file in the way: no folder, and the caller hears of it.
+    temp.Write("blocked", "x");
+    ZelSettings().SetBackupPath(temp.Path() + "/blocked/Backup");
+    EXPECT_FALSE(ctrl.EnsureBackupFolder(folder));
+}
+
+TEST_F(SettingsTest, AValueTheFileCannotHoldIsRefusedByNameAndTheRestIsSaved) {
+    MakeFolder(CommonSettings());
+    temp.Write("public/ZEL Labs/Myodex/Settings.ini", "[Database]\nOptional Path=/srv/alt/zel.s3db\n");
+    CZelBSettingsCtrl ctrl(QStringLiteral("Settings.ini"));
+    ZelSettings().SetDatabasePath(QStringLiteral("/srv/Łódź/zel.s3db"));
+    ZelSettings().SetCompany(QStringLiteral("Praxis Süd"));
+    ZelSettings().SetSyncDatabase(0, QStringLiteral("/srv/Øresund/zel.s3db"));
+    EXPECT_FALSE(ctrl.Save());
+    const QStringList errors = dialogs.Texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Datenbank: „/srv/Łódź/zel.s3db“ (Zeichen „Ł“)")))
+        << errors[0].toStdString();
+    // Ø is Windows-1252, so DB1 is written.
+    EXPECT_FALSE(errors[0].contains(QStringLiteral("DB1")));
+    const QByteArray saved = CTempFolder::Read(CommonSettings() + "/Settings.ini");
+    EXPECT_TRUE(saved.contains("Optional Path=/srv/alt/zel.s3db\n")) << saved.toStdString();
+    EXPECT_TRUE(
+        saved.contains("Company=Praxis S\xFC"
+                       "d\n"));
+    EXPECT_TRUE(saved.contains("DB1=/srv/\xD8resund/zel.s3db\n"));
+
+    ZelSettings().SetDatabasePath(QStringLiteral("/srv/neu/zel.s3db"));
+    EXPECT_TRUE(ctrl.Save());
+    EXPECT_EQ(dialogs.Texts("error").size(), 1);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -66,15 +68,20 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     const QByteArray saved = SavedSettings();
     EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Encryption=0\n"));
-    EXPECT_TRUE(saved.contains("ParadoxImported=1\n"));
+    // No import was offered, so none is recorded as done.
+    EXPECT_TRUE(saved.contains("ParadoxImported=0\n"));
     // A first start saves the defaults, not the empty values of a new record.
     EXPECT_TRUE(saved.contains("CalibrationWeight=15000\n"));
     EXPECT_TRUE(saved.contains("Units=1\n"));
+    EXPECT_TRUE(saved.contains("BackupPath=" + (temp.Path() + "/public/ZEL Labs/Backup").toUtf8() + "\n"));
+    // The keys only this program reads take their defaults at once, not at the next start.
+    EXPECT_EQ(ZelSettings().GetDefaultProtocolID(), 2);
+    EXPECT_EQ(ZelSettings().GetPreparationTestTime(), 5);
     EXPECT_TRUE(dialogs.log.empty());
 }
 
 TEST_F(StartupTest, MyDocumentsChosenAndOldSettingsCopiedFromTheCurrentFolder) {
-    temp.Write("cwd/Settings.ini", "[Settings]\nCompany=Alte Praxis\n");
+    temp.Write("cwd/Settings.ini", "[Settings]\nCompany=Alte Praxis\nPreparationTestTime=7\n");
     modal.On("SettingsDirectoryForm", [](QWidget* w) {
         w->findChild<QRadioButton*>("MyDocumentsRadio")->setChecked(true);
         ClickOk(w, "OKButton");
@@ -88,6 +95,55 @@ TEST_F(StartupTest, MyDocumentsChosenAndOldSettingsCopiedFromTheCurrentFolder) {
     const QByteArray saved = CTempFolder::Read(MyDocsSettings() + "/Settings.ini");
     EXPECT_TRUE(saved.contains("Company=Alte Praxis\n"));
     EXPECT_TRUE(QFile::exists(temp.Path() + "/home/Documents/ZEL Labs/ZelDB30/zel.s3db"));
+    EXPECT_EQ(ZelSettings().GetPreparationTestTime(), 7);
+    EXPECT_EQ(ZelSettings().GetDefaultProtocolID(), 2);
+}
+
+TEST_F(StartupTest, DatabasePathOfOldWindowsSettings) {
+    struct Case {
+        const char* name;
+        QByteArray optionalPath;
+        QString opened;
+        bool told;
+    };
+    const Case cases[] = {
+        // A drive names nothing here: the default database, and the user hears of it once.
+        {"drive letter", "C:\\Users\\Praxis\\Documents\\ZEL Labs\\ZelDB30\\zel.s3db",
+         temp.Path() + "/public/ZEL Labs/ZelDB30/zel.s3db", true},
+        {"all-users token", "%ALLUSERSPROFILE%\\Documents\\ZEL Labs\\ZelDB30\\zel.s3db",
+         temp.Path() + "/public/Documents/ZEL Labs/ZelDB30/zel.s3db", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFolder(QFileInfo(c.opened).path());
+        MakeFolder(CommonSettings());
+        temp.Write("public/ZEL Labs/Myodex/Settings.ini",
+                   "[Database]\nOptional Path=" + c.optionalPath + "\n");
+        for (int start = 0; start < 2; ++start) {
+            ZelSettings().Reset();
+            CScriptedUserDialogs caseDialogs;
+            {
+                TMainForm window;
+                ASSERT_NE(window.GetController(), nullptr);
+            }
+            const QStringList messages = caseDialogs.Texts("message");
+            if (c.told && start == 0) {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.optionalPath)))
+                    << messages[0].toStdString();
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            }
+            EXPECT_TRUE(caseDialogs.Texts("question").isEmpty());
+            EXPECT_TRUE(QFile::exists(c.opened));
+            EXPECT_TRUE(SavedSettings().contains("Optional Path=" + c.opened.toUtf8() + "\n"))
+                << SavedSettings().toStdString();
+        }
+        // Nothing was created under a Windows name beside the folders.
+        EXPECT_EQ(QDir(temp.Path()).entryList(QDir::Files).size(), 0);
+        EXPECT_EQ(QDir(temp.Path() + "/cwd").entryList(QDir::Files).size(), 0);
+    }
+    EXPECT_EQ(modal.unexpected, 0);
 }
 
 TEST_F(StartupTest, NoToTheFolderQuestionEndsWithoutOpening) {
