@@ -1,7 +1,7 @@
 #include "db/CZelStandardData.h"
 
 #include <QFileInfo>
-#include <QList>
+#include <QSet>
 #include <memory>
 
 #include "db/CSqlStatement.h"
@@ -11,21 +11,22 @@
 
 namespace {
 
-// Whether the machines in memory are those of the file. Asked under the write lock: another program
-// started at the same moment may have written the catalogue after this one loaded it.
+// Whether memory holds every machine of the file. Asked under the write lock: another program started
+// at the same moment may have written the catalogue after this one loaded it. Machines only in memory
+// do not count: a test on a machine the catalogue lost keeps an empty one of that ID there.
 bool CatalogueIsCurrent(CZelBDataManager& working) {
-    CSqlStatement query(working.GetDatabase().GetHandle(),
-                        QStringLiteral("SELECT ID FROM MyodexMachines ORDER BY ID"));
-    QList<int> inFile;
+    QSet<int> inMemory;
+    for (CZelMachine* machine = working.FirstMachine(); machine; machine = working.NextMachine()) {
+        inMemory.insert(machine->ID);
+    }
+    CSqlStatement query(working.GetDatabase().GetHandle(), QStringLiteral("SELECT ID FROM MyodexMachines"));
     CSqlStatement::StepResult step;
     while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        inFile.append(query.ColumnInt(0));
+        if (!inMemory.contains(query.ColumnInt(0))) {
+            return false;
+        }
     }
-    QList<int> inMemory;
-    for (CZelMachine* machine = working.FirstMachine(); machine; machine = working.NextMachine()) {
-        inMemory.append(machine->ID);
-    }
-    return step == CSqlStatement::StepResult::Done && inFile == inMemory;
+    return step == CSqlStatement::StepResult::Done;
 }
 
 bool Reload(CZelBDataManager& working) {

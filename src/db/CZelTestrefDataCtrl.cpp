@@ -1,5 +1,7 @@
 #include "db/CZelTestrefDataCtrl.h"
 
+#include <algorithm>
+
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
 #include "db/CaZelDatabase.h"
@@ -95,6 +97,15 @@ bool CZelTestrefDataCtrl::PruneTestrefs(QList<CZelTestref>& refs) {
 }
 
 bool CZelTestrefDataCtrl::PruneStaleTestrefs() {
+    // Mostly every table is there: then the write lock is not taken at all.
+    QList<CZelTestref> refs;
+    GetAllTestrefs(refs);
+    const bool stale = std::any_of(refs.cbegin(), refs.cend(), [this](const CZelTestref& ref) {
+        return m_db.IsTableMissing(ref.TableName) == 1;
+    });
+    if (!stale) {
+        return true;
+    }
     return CSqlTransaction::Run(m_db.GetHandle(), [this] {
         QList<CZelTestref> refs;
         GetAllTestrefs(refs);

@@ -324,6 +324,23 @@ TEST_F(DataManagerTest, StandardDataFillsAnEmptyCatalogueOnce) {
     EXPECT_TRUE(dialogs.log.empty());
 }
 
+TEST_F(DataManagerTest, ACatalogueAnotherProgramWroteMeanwhileIsNotDoubled) {
+    ASSERT_TRUE(CTemplateDatabase::ExtractTemplateDatabase());
+    // Both programs loaded the empty file; the other one stores the standard data first.
+    auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
+    ASSERT_TRUE(connection->Open(folder.File("zel.s3db")));
+    CZelBDataManager other(std::move(connection));
+    ASSERT_TRUE(CZelStandardData::Update(other, CTemplateDatabase::FilePath(), nullptr));
+
+    // Here the catalogue is read again instead of added once more; the caller rebuilds its views.
+    EXPECT_EQ(manager->CountMachines(), 0);
+    EXPECT_TRUE(CZelStandardData::Update(*manager, CTemplateDatabase::FilePath(), nullptr));
+    EXPECT_EQ(manager->CountMachines(), 17);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM MyodexMachines"), "17");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM MyodexMovements"), "41");
+    EXPECT_TRUE(dialogs.log.empty());
+}
+
 TEST_F(DataManagerTest, ACatalogueWithMachinesGetsOnlyTheUpgrade) {
     ASSERT_TRUE(CTemplateDatabase::ExtractTemplateDatabase());
     CZelMachine own;
