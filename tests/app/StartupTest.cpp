@@ -128,9 +128,9 @@ TEST_F(StartupTest, DatabasePathOfOldWindowsSettings) {
             }
             const QStringList messages = caseDialogs.Texts("message");
             if (c.told && start == 0) {
-                ASSERT_EQ(messages.size(), 1);
-                EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.optionalPath)))
-                    << messages[0].toStdString();
+                EXPECT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages.join('|').contains(QString::fromLatin1(c.optionalPath)))
+                    << messages.join('|').toStdString();
             } else {
                 EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
             }
