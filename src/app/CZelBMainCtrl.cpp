@@ -15,10 +15,10 @@
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "db/CZelKeyProbe.h"
 #include "db/CZelStandardData.h"
 #include "platform/CDayNumber.h"
 #include "platform/CFolders.h"
-#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CTemplateDatabase.h"
 #include "records/CZelGroup.h"
@@ -152,44 +152,25 @@ bool CZelBMainCtrl::EnsureDatabaseFolder(const QString& path) {
 }
 
 int CZelBMainCtrl::OpenDatabase(CZelDatabase_SQLite& db, const QString& path) {
-    if (!db.Open(path)) {
-        UserDialogs().Message(QDir::toNativeSeparators(path) +
-                              QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
-        throw CStartupError("database cannot be opened");
-    }
-    if (db.IsReadable()) {
-        return 0;
-    }
-
-    db.SetKey(m_settingsCtrl->GetRecord().GetDefaultKey());
-    if (!db.Open(path)) {
-        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
-        m_window.RequestTermination();
-        throw CStartupError("database cannot be opened with the built-in key");
-    }
-    if (db.IsReadable()) {
-        return 1;
-    }
-
-    QString password;
-    bool opened = false;
+    CZelKeyProbe::Result result;
     {
         CArrowCursor cursor;
-        if (UserDialogs().EnterPassword(password)) {
-            QByteArray key;
-            // A password the database could have been encrypted with is Windows-1252 text.
-            if (CWin1252::Encode(password, key)) {
-                db.SetKey(key);
-                opened = db.Open(path) && db.IsReadable();
-            }
-        }
+        result = CZelKeyProbe::Probe(db, path, std::nullopt, m_settingsCtrl->GetRecord().GetDefaultKey(),
+                                     UserDialogs());
     }
-    if (!opened) {
-        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
-        m_window.RequestTermination();
-        throw CStartupError("wrong password");
+    switch (result.outcome) {
+        case CZelKeyProbe::Outcome::Opened:
+            return result.mode;
+        case CZelKeyProbe::Outcome::CannotOpen:
+            UserDialogs().Message(QDir::toNativeSeparators(path) +
+                                  QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
+            throw CStartupError("database cannot be opened");
+        case CZelKeyProbe::Outcome::WrongPassword:
+            break;
     }
-    return 2;
+    UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+    m_window.RequestTermination();
+    throw CStartupError("wrong password");
 }
 
 void CZelBMainCtrl::OpenSettings(int mode) {

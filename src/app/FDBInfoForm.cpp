@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "db/CZelBDataManager.h"
+#include "db/CZelDatabase_SQLite.h"
 #include "platform/CDayNumber.h"
 
 namespace {
@@ -103,6 +104,11 @@ void TDBInfoForm::Fill(CZelBDataManager& dataManager) {
     const QString path = db.GetPath();
     AddGeneralRow(QStringLiteral("Physische Lokalisation"), path);
     AddGeneralRow(QStringLiteral("Datenbank-Version"), db.GetEngineVersion());
+    // The version above is the one the program has always shown; the service technician also
+    // needs the engine and codec that really read the file.
+    if (db.GetHandle()) {
+        AddGeneralRow(QStringLiteral("Datenbank-Engine"), CZelDatabase_SQLite::GetEngineDescription());
+    }
     AddGeneralRow(QStringLiteral("Größe der Datenbankdatei"), FileSizeText(path));
 
     QStringList software, version;

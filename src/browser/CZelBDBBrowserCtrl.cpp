@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -19,9 +20,9 @@
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "db/CZelBDataManager.h"
+#include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"
-#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelGroup.h"
 #include "records/CZelMachine.h"
@@ -850,18 +851,38 @@ void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     m_currentPerson = nullptr;
     m_currentTest = nullptr;
     m_levelObject = nullptr;
+    bool loaded = false;
     try {
-        m_dataManager.ReloadGroupsAndPersons();
-        m_dataManager.OpenCatalogueAndTests();
+        loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
     } catch (const std::exception& error) {
+        if (m_dataManager.GetDatabase().IsKeyRejected()) {
+            ReopenAfterKeyChange(idToSelect);
+            return;
+        }
         UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
                               QStringLiteral("\n\n") + kEnding);
-        {
-            const QSignalBlocker blocker(m_form->DBTree);
-            m_form->DBTree->clear();
-        }
-        m_container.clear();
+        EmptyViews();
         QCoreApplication::exit(1);
+        return;
+    }
+    if (!loaded) {
+        if (m_dataManager.GetDatabase().IsKeyRejected()) {
+            ReopenAfterKeyChange(idToSelect);
+            return;
+        }
+        // Part of the records could not be read: an empty browser is better than one that offers
+        // persons without their tests. The next change of the file loads everything again.
+        const QString reason = m_dataManager.GetDatabase().GetErrorMessage();
+        EmptyViews();
+        const bool watching = m_form->TriggerTimer->isActive();
+        SetChangeWatch(false);
+        const auto restoreWatch = qScopeGuard([this, watching] { SetChangeWatch(watching); });
+        UserDialogs().Error(
+            QStringLiteral("Die Datenbank konnte nicht vollständig geladen werden:\n%1\n\n"
+                           "Die Ansicht bleibt leer, bis die Datenbank wieder gelesen werden kann. "
+                           "Öffnen Sie sie dazu erneut über „Datenbank wechseln“ oder starten Sie "
+                           "das Programm neu.")
+                .arg(reason.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : reason));
         return;
     }
 
@@ -904,7 +925,60 @@ void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     SelectionChanged();
 }
 
+void CZelBDBBrowserCtrl::EmptyViews() {
+    {
+        const QSignalBlocker treeBlocker(m_form->DBTree);
+        const QSignalBlocker contentsBlocker(m_form->ContentsTree);
+        m_form->DBTree->clear();
+        m_form->ContentsTree->clear();
+    }
+    m_container.clear();
+    m_currentGroup = nullptr;
+    m_currentPerson = nullptr;
+    m_currentTest = nullptr;
+    m_levelObject = nullptr;
+    m_level = 0;
+    SelectionChanged();
+}
+
+void CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
+    // Another program changed the encryption of the file in place: this connection's key no longer
+    // reads it. The questions below are modal, so nothing of the old model is used until the reload
+    // replaces it; the views keep showing it so that the selection can be found again.
+    // No tick of the change watch may come in while the questions below are open.
+    const bool watching = m_form->TriggerTimer->isActive();
+    SetChangeWatch(false);
+    CaZelDatabase& db = m_dataManager.GetDatabase();
+    const QString file = db.GetPath();
+    UserDialogs().Message(
+        QStringLiteral("Die Verschlüsselung der Datenbank wurde von einem anderen Programm geändert.\n"
+                       "Die Datenbank wird neu geöffnet; geben Sie gegebenenfalls ihr Passwort ein."));
+    const CZelKeyProbe::Result result =
+        CZelKeyProbe::Probe(db, file, std::nullopt, GetSettings().GetDefaultKey(), UserDialogs());
+    if (result.outcome != CZelKeyProbe::Outcome::Opened) {
+        EmptyViews();
+        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+        QCoreApplication::exit(1);
+        return;
+    }
+    CZelBSettings& settings = GetSettings();
+    if (result.mode != settings.GetEncryption()) {
+        settings.SetEncryption(result.mode);
+        m_settingsController.Save();
+    }
+    ReloadModel(idToSelect);
+    SetChangeWatch(watching);
+}
+
 void CZelBDBBrowserCtrl::CheckForChanges() {
+    if (m_dataManager.GetDatabase().IsKeyRejected()) {
+        QTreeWidgetItem* node = m_form->DBTree->currentItem();
+        const int kind = Form::NodeKind(node);
+        ReopenAfterKeyChange(kind == Form::KindGroup || kind == Form::KindPerson
+                                 ? RecordID(kind, Form::NodeObject(node))
+                                 : -1);
+        return;
+    }
     if (m_dataManager.GetDatabase().IsUnchanged()) {
         return;
     }
@@ -924,44 +998,23 @@ void CZelBDBBrowserCtrl::SetChangeWatch(bool on) {
 }
 
 bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<QByteArray>& key) {
-    CaZelDatabase& db = m_dataManager.GetDatabase();
-    db.Close();
-    if (key) {
-        db.SetKey(*key);
-    } else {
-        // Without a key means without one: a key of the previous database would make a plain file
-        // look unreadable.
-        db.ClearKey();
-    }
-    if (!db.Open(file)) {
+    const CZelKeyProbe::Result result = CZelKeyProbe::Probe(m_dataManager.GetDatabase(), file, key,
+                                                            GetSettings().GetDefaultKey(), UserDialogs());
+    if (result.outcome == CZelKeyProbe::Outcome::CannotOpen) {
         UserDialogs().Message(
             QStringLiteral("Die Datenbank kann von dieser Lokalisation nicht initialisiert werden!"));
         return false;
     }
-    int keySource = 0;
-    if (!db.IsReadable()) {
-        keySource = 1;
-        db.SetKey(GetSettings().GetDefaultKey());
-        bool readable = db.Open(file) && db.IsReadable();
-        if (!readable) {
-            keySource = 2;
-            QString password;
-            if (UserDialogs().EnterPassword(password)) {
-                QByteArray typed;
-                if (CWin1252::Encode(password, typed)) {
-                    db.SetKey(typed);
-                }
-            }
-            readable = db.Open(file) && db.IsReadable();
-        }
-        if (!readable) {
-            UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
-            return false;
-        }
+    if (result.outcome == CZelKeyProbe::Outcome::WrongPassword) {
+        UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
+        return false;
     }
+    const int keySource = result.mode;
     CZelBSettings& settings = GetSettings();
     settings.SetDatabasePath(file);
-    if (keySource != settings.GetEncryption()) {
+    // The file opened with the caller's own key: its kind (built-in or password) is already recorded.
+    const bool ownKey = keySource == 0 && key && !key->isEmpty();
+    if (!ownKey && keySource != settings.GetEncryption()) {
         settings.SetEncryption(keySource);
         m_settingsController.Save();
     }

@@ -129,6 +129,11 @@ private:
     bool EnterMode(QToolButton* button, bool checked, int mode);
     // Reloads every record from the database and finds the container's shortcuts again.
     void ReloadModel(int idToSelect);
+    // Clears tree, list and container and forgets the selection, so that no view keeps a record.
+    void EmptyViews();
+    // The file's key was changed by another program: opens it again (asking for the password when
+    // needed) and reloads, or ends the program when it cannot be opened.
+    void ReopenAfterKeyChange(int idToSelect);
     // Removes the shortcuts of the record and of everything below it.
     void RemoveFromContainerBelow(int kind, void* object);
     void UpdateCommands();

@@ -2,12 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "db/CRollbackKeyCheck.h"
 #include "db/CSqlStatement.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
@@ -18,7 +17,6 @@ namespace {
 int g_changeCount = 0;
 
 const QString kCounterTable = QStringLiteral("counter_table");
-const QString kExportSchema = QStringLiteral("myodex_export");
 
 // Only groups, persons and tests matter to the browser; counter_table itself is not counted.
 void UpdateHook(void*, int, const char*, const char* table, sqlite3_int64) {
@@ -38,6 +36,20 @@ int BusyHandler(void*, int calls) {
 }
 
 }  // namespace
+
+bool CZelDatabase_SQLite::ConfigureCodec(sqlite3* handle, int legacyPageSize) {
+    // The files of earlier versions are encrypted with AES-128 in CBC mode, in the page format of
+    // the legacy scheme. The engine resets these parameters after each key or re-key has used them,
+    // so they are set right before every one.
+    const int cipher = sqlite3mc_cipher_index("aes128cbc");
+    return cipher > 0 && sqlite3mc_config(handle, "cipher", cipher) == cipher &&
+           sqlite3mc_config_cipher(handle, "aes128cbc", "legacy", 1) == 1 &&
+           sqlite3mc_config_cipher(handle, "aes128cbc", "legacy_page_size", legacyPageSize) == legacyPageSize;
+}
+
+QString CZelDatabase_SQLite::GetEngineDescription() {
+    return QStringLiteral("SQLite %1, AES-128").arg(QLatin1String(sqlite3_libversion()));
+}
 
 CZelDatabase_SQLite::CZelDatabase_SQLite(const QString& name) : CaZelDatabase(name) {}
 
@@ -69,21 +81,69 @@ bool CZelDatabase_SQLite::Open(const QString& path) {
     g_changeCount = 0;
     Close();
     m_path = CFolders::ExpandAllUsersProfile(path);
+    m_legacyPageSize = 0;
 
-    sqlite3* handle = nullptr;
-    if (sqlite3_open(QFile::encodeName(m_path).constData(), &handle) != SQLITE_OK) {
-        sqlite3_close(handle);
+    // An encrypted file hides its page size together with the rest of its first page, and the
+    // codec must know it before the first read. Files of the earlier engine have 1 KB pages, new
+    // ones the engine's default; the sizes are tried in turn until one reads.
+    const QList<int> pageSizes{0, 1024, 2048, 8192, 16384, 32768, 65536, 512};
+    int journalPageSize = 0;
+    switch (CRollbackKeyCheck::Check(
+        m_path,
+        [this](const QString& scratch, int pageSize) {
+            return OpenHandle(scratch, pageSize, SQLITE_OPEN_READWRITE);
+        },
+        journalPageSize)) {
+        case CRollbackKeyCheck::Verdict::KeyWrong:
+            // A crash left a journal that this key would ruin when rolling it back. The file is held
+            // read-only, which never rolls back: every read fails, as with any wrong key, until the
+            // key that fits opens it.
+            m_handle = OpenHandle(m_path, 0, SQLITE_OPEN_READONLY);
+            break;
+        case CRollbackKeyCheck::Verdict::KeyFits:
+            m_legacyPageSize = journalPageSize;
+            m_handle = OpenHandle(m_path, m_legacyPageSize, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            break;
+        case CRollbackKeyCheck::Verdict::NoJournal:
+            // Nothing to roll back, so trying page sizes reads and never writes. When none reads,
+            // the key is wrong, which shows at the caller's first statement as it always did.
+            if (HasKey()) {
+                for (const int pageSize : pageSizes) {
+                    sqlite3* handle =
+                        OpenHandle(m_path, pageSize, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                    if (!handle) {
+                        return false;
+                    }
+                    const int rc =
+                        sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+                    sqlite3_close(handle);
+                    if (rc != SQLITE_NOTADB) {
+                        m_legacyPageSize = pageSize;
+                        break;
+                    }
+                }
+            }
+            m_handle = OpenHandle(m_path, m_legacyPageSize, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            break;
+    }
+    if (!m_handle) {
         return false;
     }
-    if (HasKey() && sqlite3_key(handle, m_key->constData(), int(m_key->size())) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return false;
-    }
-    m_handle = handle;
     sqlite3_update_hook(m_handle, &UpdateHook, nullptr);
-    sqlite3_busy_handler(m_handle, &BusyHandler, nullptr);
     IsUnchanged();
     return true;
+}
+
+sqlite3* CZelDatabase_SQLite::OpenHandle(const QString& path, int legacyPageSize, int flags) const {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK ||
+        !ConfigureCodec(handle, legacyPageSize) ||
+        (HasKey() && sqlite3_key(handle, m_key->constData(), int(m_key->size())) != SQLITE_OK)) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_busy_handler(handle, &BusyHandler, nullptr);
+    return handle;
 }
 
 void CZelDatabase_SQLite::Close() {
@@ -336,8 +396,19 @@ bool CZelDatabase_SQLite::IsReadable() {
     return m_handle && Exec(QStringLiteral("select * from sqlite_master;"));
 }
 
+bool CZelDatabase_SQLite::IsKeyRejected() {
+    // The engine cannot tell a wrong key from a file that is no database at all; a file that was
+    // read before and no longer is has been re-keyed under this connection.
+    return m_handle && !IsReadable() && sqlite3_errcode(m_handle) == SQLITE_NOTADB;
+}
+
+QString CZelDatabase_SQLite::GetErrorMessage() const {
+    return m_handle ? CWin1252::Decode(QByteArray(sqlite3_errmsg(m_handle))) : QString();
+}
+
 bool CZelDatabase_SQLite::ChangeKey(const std::optional<QByteArray>& key) {
-    // Re-keying commits on its own, which would end a caller's open transaction halfway.
+    // Re-keying commits on its own, which would end a caller's open transaction halfway; and a file
+    // the held key does not open must not be touched.
     if (!m_handle || !sqlite3_get_autocommit(m_handle) || !IsReadable()) {
         return false;
     }
@@ -345,115 +416,24 @@ bool CZelDatabase_SQLite::ChangeKey(const std::optional<QByteArray>& key) {
     if (!HasKey() && newKey.isEmpty()) {
         return true;
     }
-    if (HasKey() && !newKey.isEmpty()) {
-        // Encrypted to encrypted: the engine rewrites every page in place.
-        if (sqlite3_rekey(m_handle, newKey.constData(), int(newKey.size())) != SQLITE_OK || !IsReadable()) {
-            return false;
-        }
-        SetKey(newKey);
-        return true;
-    }
-    // The engine cannot encrypt or decrypt a file in place.
-    return ExportWithKey(newKey);
-}
-
-namespace {
-
-// Opens a file on its own handle and reads how many schema entries and which user version it has;
-// false when it cannot be read with the key.
-bool ReadSchemaSummary(sqlite3* handle, int& entries, int& userVersion, const QString& schema) {
-    CSqlStatement count(handle, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema),
-                        CSqlStatement::Report::Silent);
-    CSqlStatement version(handle, QStringLiteral("PRAGMA %1.user_version;").arg(schema),
-                          CSqlStatement::Report::Silent);
-    if (count.Step() != CSqlStatement::StepResult::Row || version.Step() != CSqlStatement::StepResult::Row) {
+    // The engine rewrites every page in place inside one journal-protected transaction, in every
+    // direction (plain to key, key to key, key to plain); an interrupted re-key is rolled back from
+    // the journal by whoever opens the file next. Other programs keep their handles on the same
+    // file, so their writes are never lost to a replaced file.
+    // The engine forgets the codec's parameters once a key has used them, so they are set again
+    // before every re-key.
+    if (!ConfigureCodec(m_handle, m_legacyPageSize)) {
         return false;
     }
-    entries = count.ColumnInt(0);
-    userVersion = version.ColumnInt(0);
-    return true;
-}
-
-bool CopyLooksComplete(const QString& path, const QByteArray& key, int entries, int userVersion) {
-    sqlite3* handle = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) ==
-              SQLITE_OK;
-    if (ok && !key.isEmpty()) {
-        ok = sqlite3_key(handle, key.constData(), int(key.size())) == SQLITE_OK;
-    }
-    int copiedEntries = -1;
-    int copiedVersion = -1;
-    ok = ok && ReadSchemaSummary(handle, copiedEntries, copiedVersion, QStringLiteral("main"));
-    sqlite3_close(handle);
-    return ok && copiedEntries == entries && copiedVersion == userVersion;
-}
-
-}  // namespace
-
-bool CZelDatabase_SQLite::ExportWithKey(const QByteArray& newKey) {
-    // The copy is written beside the database, so that the final rename stays on one file system
-    // and replaces the old file in one step.
-    const QFileInfo info(m_path);
-    QString copyPath;
-    {
-        QTemporaryFile copy(info.absoluteFilePath() + QStringLiteral(".rekey.XXXXXX"));
-        copy.setAutoRemove(false);
-        if (!copy.open()) {
-            return false;
-        }
-        copyPath = copy.fileName();
-    }
-    const auto discardCopy = [&copyPath] {
-        QFile::remove(copyPath);
-        QFile::remove(copyPath + QStringLiteral("-journal"));
-    };
-    // The file may be shared with other users through its permissions; the copy keeps them.
-    QFile::setPermissions(copyPath, QFile::permissions(m_path));
-
-    bool ok = false;
-    {
-        // An empty key makes the copy plain; it must be an empty blob, as NULL would mean "the main
-        // database's key".
-        CSqlStatement attach(m_handle, QStringLiteral("ATTACH DATABASE ? AS myodex_export KEY ?"),
-                             CSqlStatement::Report::Silent);
-        ok = attach.BindFileName(1, copyPath) && attach.BindBlob(2, newKey) && attach.Execute();
-    }
-    if (!ok) {
-        discardCopy();
+    const int rc = newKey.isEmpty() ? sqlite3_rekey(m_handle, nullptr, 0)
+                                    : sqlite3_rekey(m_handle, newKey.constData(), int(newKey.size()));
+    if (rc != SQLITE_OK) {
         return false;
     }
-    // The write lock keeps other instances from changing the file while it is copied.
-    int entries = 0;
-    int userVersion = 0;
-    ok = Exec(QStringLiteral("BEGIN IMMEDIATE;")) &&
-         ReadSchemaSummary(m_handle, entries, userVersion, QStringLiteral("main")) &&
-         Exec(QStringLiteral("SELECT sqlcipher_export('myodex_export');")) &&
-         // The export copies schema and rows but not the user version.
-         Exec(QStringLiteral("PRAGMA myodex_export.user_version = %1;").arg(userVersion)) &&
-         Exec(QStringLiteral("COMMIT;"));
-    if (!sqlite3_get_autocommit(m_handle)) {
-        Exec(QStringLiteral("ROLLBACK;"));
-    }
-    ok = Exec(QStringLiteral("DETACH DATABASE myodex_export;")) && ok;
-    if (!ok || !CopyLooksComplete(copyPath, newKey, entries, userVersion) ||
-        std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        discardCopy();
-        return false;
-    }
-
-    // From here on the file carries the new key. Reopen it; the triggers of the change counter
-    // lived in the old handle and are installed again.
-    const QStringList counted = m_countedTables;
-    SetKey(newKey);
     if (newKey.isEmpty()) {
         ClearKey();
+    } else {
+        SetKey(newKey);
     }
-    const QString path = m_path;
-    if (!Open(path) || !IsReadable()) {
-        return false;
-    }
-    for (const QString& table : counted) {
-        EnableChangeCounter(table);
-    }
-    return true;
+    return IsReadable();
 }

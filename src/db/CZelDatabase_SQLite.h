@@ -39,18 +39,28 @@ public:
     std::optional<QByteArray> CopyKey() const override;
     bool HasKey() const override;
     bool IsReadable() override;
+    bool IsKeyRejected() override;
+    QString GetErrorMessage() const override;
 
     // The process-wide change count, shared by every connection of the process.
     static int ChangeCount();
+    // Selects the codec of the program's encrypted files on a handle, right before a key or re-key;
+    // 0 as page size means the engine's default.
+    static bool ConfigureCodec(sqlite3* handle, int legacyPageSize = 0);
+    // The engine and codec underneath, for the information window ("SQLite 3.53.2, AES-128").
+    static QString GetEngineDescription();
 
 private:
     bool Exec(const QString& sql);
-    bool ExportWithKey(const QByteArray& newKey);
     void WipeKey();
+    // A handle on the path with the codec and the held key, or nullptr.
+    sqlite3* OpenHandle(const QString& path, int legacyPageSize, int flags) const;
 
     sqlite3* m_handle = nullptr;
     QString m_path;
     std::optional<QByteArray> m_key;
+    // The page size the codec assumes for the open encrypted file (0: the engine's default).
+    int m_legacyPageSize = 0;
     // Tables whose temporary triggers exist in the current handle.
     QStringList m_countedTables;
 };

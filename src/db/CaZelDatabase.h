@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QByteArray>
 #include <QString>
@@ -52,6 +52,11 @@ public:
     virtual bool HasKey() const = 0;
     // Whether the open file can be read with the key held; a wrong key shows only here.
     virtual bool IsReadable() = 0;
+    // True when the open file no longer reads with the key held, as after another program changed
+    // its encryption; false while it reads, or when reading fails for another reason (busy, I/O).
+    virtual bool IsKeyRejected() { return false; }
+    // The engine's text for the last failure on this connection; empty without a connection.
+    virtual QString GetErrorMessage() const { return {}; }
 
 private:
     QString m_name;

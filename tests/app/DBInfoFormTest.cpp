@@ -77,13 +77,14 @@ TEST_F(DBInfoFormTest, PlainAndEncryptedDatabases) {
         auto manager = Open(c.key);
         const TDBInfoForm form(nullptr, *manager);
         const QTreeWidget* general = form.GeneralInformationListView;
-        ASSERT_EQ(general->topLevelItemCount(), 4);
+        ASSERT_EQ(general->topLevelItemCount(), 5);
         // The rows in their order; the encryption comes last.
         EXPECT_EQ(Row(general, 0), QStringList({"Physische Lokalisation", manager->GetDatabase().GetPath()}));
         EXPECT_EQ(Row(general, 1), QStringList({"Datenbank-Version", "3.6.15"}));
-        EXPECT_EQ(Row(general, 2).value(0), "Größe der Datenbankdatei");
-        EXPECT_TRUE(Row(general, 2).value(1).endsWith(" KB")) << Row(general, 2).value(1).toStdString();
-        EXPECT_EQ(Row(general, 3), QStringList({"Verschlüsselung", QString::fromLatin1(c.encryption)}));
+        EXPECT_EQ(Row(general, 2), QStringList({"Datenbank-Engine", "SQLite 3.53.2, AES-128"}));
+        EXPECT_EQ(Row(general, 3).value(0), "Größe der Datenbankdatei");
+        EXPECT_TRUE(Row(general, 3).value(1).endsWith(" KB")) << Row(general, 3).value(1).toStdString();
+        EXPECT_EQ(Row(general, 4), QStringList({"Verschlüsselung", QString::fromLatin1(c.encryption)}));
     }
     EXPECT_TRUE(dialogs.log.empty());
 }

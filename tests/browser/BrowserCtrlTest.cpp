@@ -425,3 +425,97 @@ TEST_F(BrowserCtrlTest, ChangingToAnEncryptedDatabase) {
     // The other database got the built-in machine.
     EXPECT_NE(manager->FindMachineByName(QStringLiteral("Leg Extension/Curl NEU")), nullptr);
 }
+
+namespace {
+
+// Another program changes the encryption of the file in place. The next tick of the change watch
+// notices that the file no longer reads, says so, opens it again with the key that now fits
+// (asking for a password only when neither none nor the built-in key does) and shows the groups
+// again; without a fitting password the views stay empty and the program ends.
+TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
+    struct Case {
+        const char* name;
+        bool builtIn;       // the other program switches to the built-in key, else to "Neu 1"
+        const char* typed;  // the password answer, nullptr when none should be asked for
+        bool reopens;
+        int encryption;
+    };
+    const Case cases[] = {
+        {"built-in key", true, nullptr, true, 1},
+        {"right password", false, "Neu 1", true, 2},
+        {"wrong password", false, "falsch", false, 0},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            // A new file: the previous case left its own encrypted.
+            TearDown();
+            QFile::remove(folder.File("zel.s3db"));
+            SetUp();
+        }
+        first = false;
+        FocusTree(bernd);
+        browser->CheckForChanges();  // our own writes of the set-up
+        dialogs.log.clear();
+        {
+            CZelDatabase_SQLite other(QStringLiteral("other program"));
+            ASSERT_TRUE(other.Open(manager->GetDatabase().GetPath()) && other.IsReadable());
+            ASSERT_TRUE(other.ChangeKey(c.builtIn ? ZelSettings().GetDefaultKey() : QByteArray("Neu 1")));
+        }
+        if (c.typed) {
+            dialogs.passwordAnswers = {{true, QString::fromLatin1(c.typed), {}}};
+        }
+        browser->CheckForChanges();
+
+        ASSERT_FALSE(dialogs.Texts("message").isEmpty());
+        EXPECT_TRUE(dialogs.Texts("message").first().contains("von einem anderen Programm geändert"));
+        EXPECT_EQ(dialogs.Texts("password").size(), c.typed ? 1 : 0);
+        if (c.reopens) {
+            EXPECT_TRUE(manager->GetDatabase().IsReadable());
+            ASSERT_EQ(form().DBTree->topLevelItem(0)->childCount(), 2);
+            EXPECT_EQ(manager->CountGroups(), 2);
+            EXPECT_EQ(Form::NodeCaption(form().DBTree->currentItem()), QStringLiteral("Busch Bernd"));
+            EXPECT_EQ(ZelSettings().GetEncryption(), c.encryption);
+            EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+            // The watch goes on working with the new key: nothing more has changed.
+            dialogs.log.clear();
+            browser->CheckForChanges();
+            EXPECT_TRUE(dialogs.log.empty());
+        } else {
+            EXPECT_EQ(dialogs.Texts("message").last(), QStringLiteral("Falsches Passwort!"));
+            EXPECT_EQ(form().DBTree->topLevelItemCount(), 0);
+            EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 0);
+            EXPECT_EQ(browser->GetCurrentPerson(), nullptr);
+        }
+    }
+}
+
+// A reload that cannot read the tests shows the engine's words and empties the views instead of
+// offering persons without their tests.
+TEST_F(BrowserCtrlTest, FailedReloadEmptiesTheViewsInsteadOfShowingHalfAModel) {
+    FocusTree(anna);
+    browser->CheckForChanges();
+    {
+        // A column that cannot be computed makes every read of the tests fail.
+        CZelDatabase_SQLite other(QStringLiteral("other program"));
+        ASSERT_TRUE(other.Open(manager->GetDatabase().GetPath()));
+        ASSERT_TRUE(
+            CSqlStatement(other.GetHandle(),
+                          QStringLiteral("ALTER TABLE MyodexTests ADD COLUMN Kaputt AS (json('kein json'))"))
+                .Execute());
+        ASSERT_TRUE(
+            CSqlStatement(other.GetHandle(), QStringLiteral("UPDATE counter_table SET n = n + 1")).Execute());
+    }
+    dialogs.log.clear();
+    browser->CheckForChanges();
+    ASSERT_FALSE(dialogs.Texts("error").isEmpty());
+    EXPECT_TRUE(dialogs.Texts("error").last().contains("nicht vollständig geladen"))
+        << dialogs.Texts("error").last().toStdString();
+    EXPECT_EQ(form().DBTree->topLevelItemCount(), 0);
+    EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 0);
+    EXPECT_EQ(browser->GetCurrentPerson(), nullptr);
+    EXPECT_TRUE(browser->ContentsTests().isEmpty());
+}
+
+}  // namespace
