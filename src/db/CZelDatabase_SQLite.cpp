@@ -129,6 +129,12 @@ bool CZelDatabase_SQLite::Open(const QString& path) {
     if (!m_handle) {
         return false;
     }
+    // The rollback journal stays beside the file between transactions instead of being created and
+    // deleted for each: that saves the disk's slowest steps on every write, which every other
+    // program waits for while this one holds the lock. Its header is cleared at each commit, so
+    // nothing is ever rolled back from it, and after a large transaction it shrinks to 1 MB again.
+    sqlite3_exec(m_handle, "PRAGMA journal_mode=PERSIST; PRAGMA journal_size_limit=1048576;", nullptr,
+                 nullptr, nullptr);
     sqlite3_update_hook(m_handle, &UpdateHook, nullptr);
     IsUnchanged();
     return true;

@@ -62,7 +62,12 @@ protected:
     }
 
     // Only the database itself remains in the folder: no copy, no journal left behind.
-    QStringList FolderEntries() const { return QDir(folder.Path()).entryList(QDir::Files); }
+    // The journal, kept between transactions, does not count.
+    QStringList FolderEntries() const {
+        QStringList entries = QDir(folder.Path()).entryList(QDir::Files);
+        entries.removeAll(QStringLiteral("zel.s3db-journal"));
+        return entries;
+    }
 
     CScriptedUserDialogs dialogs;
     CTempFolder folder;
@@ -306,9 +311,7 @@ TEST_F(ChangeKeyTest, KilledDuringChangeKeyLeavesOneUsableFile) {
         ::kill(pid_t(program.processId()), SIGKILL);
         ASSERT_TRUE(program.waitForFinished(10000));
 
-        for (const QString& entry : FolderEntries()) {
-            EXPECT_TRUE(entry == "zel.s3db" || entry == "zel.s3db-journal") << entry.toStdString();
-        }
+        EXPECT_EQ(FolderEntries(), QStringList{"zel.s3db"});
         // The old key rolls an interrupted change back; after a finished one the new key reads it.
         // Keys that do not fit are tried first, as the start-up tries none and the built-in key
         // before the password: they must leave the file and its journal alone.

@@ -124,6 +124,10 @@ bool Build(const QString& sourcePath, const QString& target) {
     if (!db.Open(target)) {
         return Fail(QStringLiteral("cannot create %1").arg(target));
     }
+    // The file travels inside the program: no journal may stay beside it.
+    if (sqlite3_exec(db.GetHandle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return Fail(QStringLiteral("cannot set the journal mode"));
+    }
     if (!db.BeginTransaction()) {
         return Fail(QStringLiteral("cannot begin a transaction"));
     }
