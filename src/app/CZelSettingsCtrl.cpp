@@ -122,11 +122,19 @@ void CZelSettingsCtrl::ReadBaseKeys(const CIniFile& ini) {
     r.SetAlias(ini.ReadString(kDatabase, "Alias", QStringLiteral("ZelDB20")));
     r.SetSounds(ini.ReadBool(kSettings, "Sounds", true));
     r.SetUnits(ini.ReadBool(kSettings, "Units", true));
-    // Backups go beside the settings folder unless the user chose another folder.
-    r.SetBackupPath(ReadPath(ini, kSettings, "BackupPath", backupFolder, QStringLiteral("Sicherheitskopie"),
-                             QStringLiteral("Sicherheitskopien werden im Ordner „%1“ abgelegt.")
-                                 .arg(QDir::toNativeSeparators(backupFolder)),
-                             unusable));
+    // Backups go beside the settings folder unless the user chose another folder. "C:\Backup" was
+    // the default of the Windows program (and of earlier builds of this one), never a choice, so
+    // it gives way without a word.
+    if (ini.ReadString(kSettings, "BackupPath", QString())
+            .compare(QStringLiteral("C:\\Backup"), Qt::CaseInsensitive) == 0) {
+        r.SetBackupPath(backupFolder);
+    } else {
+        r.SetBackupPath(ReadPath(ini, kSettings, "BackupPath", backupFolder,
+                                 QStringLiteral("Sicherheitskopie"),
+                                 QStringLiteral("Sicherheitskopien werden im Ordner „%1“ abgelegt.")
+                                     .arg(QDir::toNativeSeparators(backupFolder)),
+                                 unusable));
+    }
     r.SetDefaultCountry(ini.ReadString(kSettings, "DefaultCountry", QString()));
     r.SetDefaultTestNames(ini.ReadBool(kSettings, "DefaultTestNames", true));
     r.SetCalibrationWeight(ini.ReadInteger(kSettings, "CalibrationWeight", 15000));

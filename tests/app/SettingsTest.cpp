@@ -171,12 +171,19 @@ TEST_F(SettingsTest, WindowsPathsOfOldSettingsAreMadeUsableOrReplacedOnce) {
          CommonBackup(),
          {},
          {}},
+        // The old default was never the user's choice: it gives way silently.
         {"old backup default and a network share",
          "[Settings]\nBackupPath=C:\\Backup\n[Sync]\nDB2=\\\\server\\daten\\zel.s3db\nDB3=/srv/zel.s3db\n",
          {},
          CommonBackup(),
          {},
-         {"Sicherheitskopie „C:\\Backup“", "Synchronisation DB2 „\\\\server\\daten\\zel.s3db“"}},
+         {"Synchronisation DB2 „\\\\server\\daten\\zel.s3db“"}},
+        {"a backup folder of the user's choice on a drive",
+         "[Settings]\nBackupPath=D:\\Sicherung\n",
+         {},
+         CommonBackup(),
+         {},
+         {"Sicherheitskopie „D:\\Sicherung“"}},
         {"relative Windows path and a Linux name with a backslash",
          "[Settings]\nBackupPath=/srv/a\\b\n[Sync]\nDB2=ZelDB30\\zel.s3db\n",
          {},
@@ -204,8 +211,9 @@ TEST_F(SettingsTest, WindowsPathsOfOldSettingsAreMadeUsableOrReplacedOnce) {
             for (const QString& path : c.told) {
                 EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
             }
-            // Usable paths are not named.
+            // Usable paths and the old default are not named.
             EXPECT_FALSE(messages[0].contains(QStringLiteral("/srv/zel.s3db")));
+            EXPECT_FALSE(messages[0].contains(QStringLiteral("C:\\Backup")));
         }
         // The replacements were saved: the next start has nothing to tell.
         const QByteArray saved = CTempFolder::Read(CommonSettings() + "/Settings.ini");
