@@ -23,6 +23,7 @@
 #include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"
+#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelGroup.h"
 #include "records/CZelMachine.h"
@@ -1028,7 +1029,9 @@ void CZelBDBBrowserCtrl::ChangeDatabase() {
     const QString file =
         UserDialogs().GetOpenFileName(QStringLiteral("Laden der Datenbank"), oldFile,
                                       QStringLiteral("Dateien der SQLite-Datenbank (*.s3db)"));
-    if (!file.isEmpty()) {
+    // The settings file holds the path in Windows-1252; a path it cannot hold would be lost there
+    // and the next start would open the previous database.
+    if (!file.isEmpty() && CWin1252::CheckEncodable(file)) {
         std::optional<QByteArray> oldKey = db.CopyKey();
         if (oldKey) {
             *oldKey = oldKey->trimmed();

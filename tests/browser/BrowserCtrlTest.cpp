@@ -519,3 +519,20 @@ TEST_F(BrowserCtrlTest, FailedReloadEmptiesTheViewsInsteadOfShowingHalfAModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings keep the path in Windows-1252: a file whose path they cannot hold is refused before
+// anything is closed, so that the next start does not silently open the previous database.
+TEST_F(BrowserCtrlTest, ChangingToAPathTheSettingsCannotHoldIsRefused) {
+    const QString first = manager->GetDatabase().GetPath();
+    dialogs.fileAnswers = {folder.File(QStringLiteral("Łódź.s3db"))};
+    browser->ChangeDatabase();
+    ASSERT_EQ(dialogs.Texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("error").first().contains(QStringLiteral("Ł")));
+    EXPECT_EQ(manager->GetDatabase().GetPath(), first);
+    EXPECT_EQ(manager->CountGroups(), 2);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Łódź.s3db"))));
+}
+
+}  // namespace
