@@ -1,5 +1,6 @@
 #include "app/CZelBMainCtrl.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,8 @@ CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
     m_browserCtrl->SetDatabaseButton(m_window.DatabaseToolButton);
     m_browserCtrl->SetSearchButton(m_window.SearchToolButton);
     m_browserCtrl->SetContainerButton(m_window.ContainerToolButton);
+    // The browser lost its database (no file opens any more): the program ends.
+    m_browserCtrl->OnDatabaseLost = [] { QCoreApplication::exit(1); };
     // The settings window lists the catalogue.
     m_settingsCtrl->SetDataManager(m_dataManager.get());
 }
@@ -316,8 +319,8 @@ bool CZelBMainCtrl::ImportOldDatabase() {
 }
 
 void CZelBMainCtrl::ChangeDatabase() {
-    if (m_browserCtrl) {
-        m_browserCtrl->ChangeDatabase();
+    if (m_browserCtrl && !m_browserCtrl->ChangeDatabase()) {
+        m_browserCtrl->ReportDatabaseLost();
     }
 }
 

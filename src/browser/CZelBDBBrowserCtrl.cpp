@@ -1,10 +1,8 @@
 #include "browser/CZelBDBBrowserCtrl.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -25,7 +23,6 @@
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
-#include "records/CSideWords.h"
 #include "records/CZelGroup.h"
 #include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
@@ -40,6 +37,14 @@ const QString kPermissionHint = QStringLiteral(
     "Programmverzeichnisse "
     "verfügen.");
 const QString kEnding = QStringLiteral("Die Anwendung wird jetzt beendet.");
+const QString kGroupGone = QStringLiteral(
+    "Die Gruppe wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
+    "gespeichert.");
+const QString kPersonGone = QStringLiteral(
+    "Die Person wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
+    "gespeichert.");
+constexpr int kBaseContainer = -2;
+constexpr int kBaseNone = -1;
 
 // The hourglass while the database works.
 class CWaitCursor {
@@ -83,7 +88,12 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBMainC
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSettingsCtrl& settingsController)
     : m_dataManager(dataManager), m_settingsController(settingsController) {
     m_form = std::make_unique<TBaseDBBrowserForm>(nullptr, *this);
-    m_form->OnTimer = [this] { CheckForChanges(); };
+    m_form->OnTimer = [this] {
+        if (!CheckForChanges()) {
+            ReportDatabaseLost();
+        }
+    };
+    m_form->OnClose = [this] { CloseBrowser(); };
     m_form->OnDropOnGroup = [this](QTreeWidgetItem* target) { DropOnGroup(target); };
     m_form->OnSearch = [this](const QString& text, int type, bool startsWith, bool caseSensitive,
                               bool whole) { Search(text, type, startsWith, caseSensitive, whole); };
@@ -185,14 +195,24 @@ void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
 }
 
 void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
+    const int previousMode = Mode;
     if (!EnterMode(SearchButton, checked, 1)) {
         return;
     }
-    m_form->ShowSearchPanel();
-    // Until a search runs the list shows nothing of another mode.
-    if (!m_searchShown) {
-        m_form->ContentsTree->clear();
+    // The list stays as it is: a restricted search narrows what the user was looking at. What it
+    // showed is remembered, so that a reload can build it again before narrowing it once more.
+    if (previousMode != 1 || !m_searchShown) {
+        m_searchSteps.clear();
+        m_searchShown = false;
+        m_searchBase = {kBaseNone, -1};
+        if (previousMode == 2) {
+            m_searchBase = {kBaseContainer, -1};
+        } else if (QTreeWidgetItem* node = m_form->DBTree->currentItem()) {
+            const int kind = Form::NodeKind(node);
+            m_searchBase = {kind, RecordID(kind, Form::NodeObject(node))};
+        }
     }
+    m_form->ShowSearchPanel();
     SelectionChanged();
 }
 
@@ -349,6 +369,7 @@ void CZelBDBBrowserCtrl::ShowPersonTests(QTreeWidgetItem* node) {
             m_form->AddContentsRow(Form::KindTest, test, Form::TestCaption(test));
         }
     } catch (const std::exception& error) {
+        const CChangeWatchPause pause(*this);
         UserDialogs().Message(QStringLiteral("Fehler beim Lesen der Tests\n\n") +
                               QString::fromUtf8(error.what()) +
                               QStringLiteral("\nBitte versuchen Sie das Programm neu zu starten"));
@@ -403,6 +424,8 @@ void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
 
 void CZelBDBBrowserCtrl::OpenTest(QTreeWidgetItem* node) {
     if (Form::NodeKind(node) == Form::KindTest && m_mainController) {
+        // The analysis may be a modal window on this test.
+        const CChangeWatchPause pause(*this);
         m_mainController->AnalyseTest(static_cast<CZelTest*>(Form::NodeObject(node)));
     }
 }
@@ -442,6 +465,7 @@ void CZelBDBBrowserCtrl::AddTestNode(CZelTest* test) {
 // ---- creating, editing, moving, deleting ----------------------------------------------------
 
 void CZelBDBBrowserCtrl::AddGroup() {
+    const CChangeWatchPause pause(*this);
     CZelGroup group;
     if (!EditGroup || !EditGroup(group)) {
         return;
@@ -461,29 +485,50 @@ void CZelBDBBrowserCtrl::AddGroup() {
 }
 
 void CZelBDBBrowserCtrl::AddPerson() {
-    QTreeWidgetItem* groupNode = m_form->FindDBNode(m_currentGroup);
-    if (!m_currentGroup || !groupNode) {
+    const CChangeWatchPause pause(*this);
+    if (!m_currentGroup || !m_form->FindDBNode(m_currentGroup)) {
         return;
     }
+    const int groupId = m_currentGroup->GetID();
     CZelPerson person(m_currentGroup);
     if (!EditPerson || !EditPerson(person, true)) {
         return;
     }
+    // The group is taken as it is now, not as it was when the editor opened.
+    CZelGroup* group = FindGroup(groupId);
+    QTreeWidgetItem* groupNode = m_form->FindDBNode(group);
+    if (!group || !groupNode) {
+        UserDialogs().Message(kGroupGone);
+        return;
+    }
+    person.SetGroup(group);
     if (!m_dataManager.AddPerson(person)) {
         return;
     }
-    CZelPerson& stored = m_currentGroup->GetPersons().back();
+    CZelPerson& stored = group->GetPersons().back();
     m_form->AddChildNode(groupNode, Form::KindPerson, &stored, PersonCaption(stored));
     m_form->RefreshViews();
     UpdateCounts();
 }
 
 void CZelBDBBrowserCtrl::EditSelected(int kind) {
+    const CChangeWatchPause pause(*this);
+    QString caption;
+    void* record = nullptr;
     if (kind == Form::KindGroup && m_currentGroup) {
-        CZelGroup* group = m_currentGroup;
-        // The editor works on a copy: memory changes only once the database took the change.
-        CZelGroup edited(*group);
-        if (!EditGroup || !EditGroup(edited) || !m_dataManager.UpdateGroup(edited)) {
+        // The editor works on a copy: memory changes only once the database took the change. The
+        // record is found again by ID afterwards, for the data may have been read again meanwhile.
+        const int id = m_currentGroup->GetID();
+        CZelGroup edited(*m_currentGroup);
+        if (!EditGroup || !EditGroup(edited)) {
+            return;
+        }
+        CZelGroup* group = FindGroup(id);
+        if (!group) {
+            UserDialogs().Message(kGroupGone);
+            return;
+        }
+        if (!m_dataManager.UpdateGroup(edited)) {
             return;
         }
         group->SetName(edited.GetName());
@@ -492,35 +537,54 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
         group->SetContactPhone(edited.GetContactPhone());
         group->SetContactEmail(edited.GetContactEmail());
         group->SetAdditionalInfo(edited.GetAdditionalInfo());
-        if (QTreeWidgetItem* node = m_form->FindDBNode(group)) {
-            node->setText(0, group->GetName());
-            node->setData(0, Qt::UserRole + 2, group->GetName());
-        }
+        caption = group->GetName();
+        record = group;
     } else if (kind == Form::KindPerson && m_currentPerson) {
-        CZelPerson* person = m_currentPerson;
-        CZelPerson edited(*person);
-        if (!EditPerson || !EditPerson(edited, false) || !m_dataManager.UpdatePerson(edited)) {
+        const int id = m_currentPerson->GetID();
+        CZelPerson edited(*m_currentPerson);
+        if (!EditPerson || !EditPerson(edited, false)) {
+            return;
+        }
+        CZelPerson* person = FindPerson(id);
+        if (!person) {
+            UserDialogs().Message(kPersonGone);
+            return;
+        }
+        // The copy still names the group the person had when the editor opened.
+        edited.SetGroup(person->GetGroup());
+        if (!m_dataManager.UpdatePerson(edited)) {
             return;
         }
         *person = edited;
-        if (QTreeWidgetItem* node = m_form->FindDBNode(person)) {
-            node->setText(0, PersonCaption(*person));
-            node->setData(0, Qt::UserRole + 2, PersonCaption(*person));
-            node->setIcon(0, QIcon());
-        }
+        caption = PersonCaption(*person);
+        record = person;
     } else {
         return;
+    }
+    // The node keeps its picture, which follows the person's sex.
+    if (QTreeWidgetItem* node = m_form->FindDBNode(record)) {
+        m_form->UpdateNode(node, caption);
     }
     m_form->DBTree->viewport()->update();
     if (Mode == 0) {
         m_form->RefreshViews();
     } else if (Mode == 2) {
         ShowContainer();
+    } else {
+        // Search results were copied from the tree's nodes; their texts come from the record.
+        QTreeWidget* contents = m_form->ContentsTree;
+        for (int i = 0; i < contents->topLevelItemCount(); ++i) {
+            if (Form::NodeObject(contents->topLevelItem(i)) == record) {
+                m_form->UpdateNode(contents->topLevelItem(i), caption);
+            }
+        }
+        contents->viewport()->update();
     }
     SelectionChanged();
 }
 
 void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
+    const CChangeWatchPause pause(*this);
     QTreeWidgetItem* personNode = m_form->DBTree->currentItem();
     if (Form::NodeKind(personNode) != Form::KindPerson || Form::NodeKind(target) != Form::KindGroup) {
         return;
@@ -531,6 +595,8 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
     if (!person || !newGroup || !oldGroup || oldGroup == newGroup) {
         return;
     }
+    const int personId = person->GetID();
+    const int newGroupId = newGroup->GetID();
     if (!UserDialogs().Question(QStringLiteral("Die Person wirklich verschieben '") +
                                     Form::NodeCaption(personNode) + QStringLiteral("' von Gruppe '") +
                                     oldGroup->GetName() + QStringLiteral("' zu Gruppe '") +
@@ -538,15 +604,27 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
                                 false)) {
         return;
     }
-    CZelPerson moved(*person);
-    moved.SetGroup(newGroup);
+    // Both records are taken as they are after the question.
+    CZelPerson* current = FindPerson(personId);
+    CZelGroup* targetGroup = FindGroup(newGroupId);
+    if (!current || !targetGroup) {
+        UserDialogs().Message(current ? kGroupGone : kPersonGone);
+        return;
+    }
+    if (current->GetGroup() == targetGroup) {
+        return;
+    }
+    CZelPerson moved(*current);
+    moved.SetGroup(targetGroup);
     if (!m_dataManager.UpdatePerson(moved)) {
         UserDialogs().Message(QStringLiteral("Fehler in der Datenbank!"));
         return;
     }
     // The person's tests are filed under the person's record; moving the record in memory alone would
     // leave them behind, so the model is read again with the person in its new group.
-    ReloadModel(moved.GetID());
+    if (!ReloadModel(moved.GetID())) {
+        ReportDatabaseLost();
+    }
 }
 
 void CZelBDBBrowserCtrl::RemoveFromContainerBelow(int kind, void* object) {
@@ -572,6 +650,9 @@ void CZelBDBBrowserCtrl::RemoveFromContainerBelow(int kind, void* object) {
 }
 
 void CZelBDBBrowserCtrl::DeleteSelected() {
+    const CChangeWatchPause pause(*this);
+    const int kind = m_level;
+    const int id = RecordID(kind, m_levelObject);
     QString question;
     switch (m_level) {
         case Form::KindGroup:
@@ -594,10 +675,14 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     if (!UserDialogs().Question(question, false)) {
         return;
     }
+    // The record is taken as it is after the question; gone meanwhile, there is nothing to delete.
+    void* object = FindRecord(kind, id);
+    if (!object) {
+        SelectionChanged();
+        return;
+    }
 
     CWaitCursor wait;
-    const int kind = m_level;
-    void* object = m_levelObject;
     QTreeWidget* contents = m_form->ContentsTree;
     QTreeWidget* tree = m_form->DBTree;
     QTreeWidgetItem* row = contents->currentItem();
@@ -662,6 +747,62 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     UpdateCounts();
 }
 
+CZelGroup* CZelBDBBrowserCtrl::FindGroup(int id) {
+    CZelGroup* found = nullptr;
+    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
+        if (!found && group->GetID() == id) {
+            found = group;
+        }
+    }
+    return id >= 0 ? found : nullptr;
+}
+
+CZelPerson* CZelBDBBrowserCtrl::FindPerson(int id) {
+    CZelPerson* found = nullptr;
+    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
+        for (CZelPerson& person : group->GetPersons()) {
+            if (!found && person.GetID() == id) {
+                found = &person;
+            }
+        }
+    }
+    return id >= 0 ? found : nullptr;
+}
+
+CZelTest* CZelBDBBrowserCtrl::FindTest(int id) {
+    if (id < 0) {
+        return nullptr;
+    }
+    std::vector<CZelPerson*> persons;
+    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
+        for (CZelPerson& person : group->GetPersons()) {
+            persons.push_back(&person);
+        }
+    }
+    for (CZelPerson* person : persons) {
+        for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
+             test = m_dataManager.NextTestOfPerson()) {
+            if (test->GetID() == id) {
+                return test;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void* CZelBDBBrowserCtrl::FindRecord(int kind, int id) {
+    switch (kind) {
+        case Form::KindGroup:
+            return FindGroup(id);
+        case Form::KindPerson:
+            return FindPerson(id);
+        case Form::KindTest:
+            return FindTest(id);
+        default:
+            return nullptr;
+    }
+}
+
 // ---- search ---------------------------------------------------------------------------------
 
 bool CZelBDBBrowserCtrl::Matches(QString candidate, QString text, bool startsWith, bool caseSensitive) {
@@ -692,49 +833,98 @@ void CZelBDBBrowserCtrl::SearchPersonTests(QTreeWidgetItem* node, const QString&
 
 void CZelBDBBrowserCtrl::Search(const QString& text, int typeIndex, bool startsWith, bool caseSensitive,
                                 bool wholeDatabase) {
-    m_lastSearch = {text, typeIndex, startsWith, caseSensitive, wholeDatabase};
+    const SearchStep step{text, typeIndex, startsWith, caseSensitive, wholeDatabase};
+    if (wholeDatabase) {
+        m_searchSteps = {step};
+    } else {
+        m_searchSteps.push_back(step);
+    }
     m_searchShown = true;
+    if (!wholeDatabase) {
+        NarrowContents(text, typeIndex, startsWith, caseSensitive);
+        return;
+    }
     auto selected = [typeIndex](int kind) { return typeIndex == 0 || typeIndex == kind; };
     QTreeWidget* contents = m_form->ContentsTree;
     const QSignalBlocker blocker(contents);
     contents->setUpdatesEnabled(false);
-    if (wholeDatabase) {
-        contents->clear();
-        QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
-        for (int g = 0; root && g < root->childCount(); ++g) {
-            QTreeWidgetItem* groupNode = root->child(g);
-            if (selected(Form::KindGroup) &&
-                Matches(Form::NodeCaption(groupNode), text, startsWith, caseSensitive)) {
-                m_form->CopyNodeToContents(groupNode);
-            }
-            for (int p = 0; p < groupNode->childCount(); ++p) {
-                QTreeWidgetItem* personNode = groupNode->child(p);
-                if (selected(Form::KindPerson) &&
-                    Matches(Form::NodeCaption(personNode), text, startsWith, caseSensitive)) {
-                    m_form->CopyNodeToContents(personNode);
-                }
-                if (selected(Form::KindTest)) {
-                    SearchPersonTests(personNode, text, startsWith, caseSensitive);
-                }
-            }
+    contents->clear();
+    QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
+    for (int g = 0; root && g < root->childCount(); ++g) {
+        QTreeWidgetItem* groupNode = root->child(g);
+        if (selected(Form::KindGroup) &&
+            Matches(Form::NodeCaption(groupNode), text, startsWith, caseSensitive)) {
+            m_form->CopyNodeToContents(groupNode);
         }
-    } else {
-        // Narrows the list as it stands; a test row is matched on its date caption here.
-        for (int i = contents->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* row = contents->topLevelItem(i);
-            if (!selected(Form::NodeKind(row)) ||
-                !Matches(Form::NodeCaption(row), text, startsWith, caseSensitive)) {
-                delete contents->takeTopLevelItem(i);
+        for (int p = 0; p < groupNode->childCount(); ++p) {
+            QTreeWidgetItem* personNode = groupNode->child(p);
+            if (selected(Form::KindPerson) &&
+                Matches(Form::NodeCaption(personNode), text, startsWith, caseSensitive)) {
+                m_form->CopyNodeToContents(personNode);
+            }
+            if (selected(Form::KindTest)) {
+                SearchPersonTests(personNode, text, startsWith, caseSensitive);
             }
         }
     }
     contents->setUpdatesEnabled(true);
 }
 
+void CZelBDBBrowserCtrl::NarrowContents(const QString& text, int typeIndex, bool startsWith,
+                                        bool caseSensitive) {
+    // Narrows the list as it stands; a test row is matched on its date caption here.
+    QTreeWidget* contents = m_form->ContentsTree;
+    const QSignalBlocker blocker(contents);
+    for (int i = contents->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = contents->topLevelItem(i);
+        const int kind = Form::NodeKind(row);
+        if ((typeIndex != 0 && typeIndex != kind) ||
+            !Matches(Form::NodeCaption(row), text, startsWith, caseSensitive)) {
+            delete contents->takeTopLevelItem(i);
+        }
+    }
+}
+
+void CZelBDBBrowserCtrl::ShowSearchBase() {
+    QTreeWidget* contents = m_form->ContentsTree;
+    {
+        const QSignalBlocker blocker(contents);
+        contents->clear();
+    }
+    if (m_searchBase.kind == kBaseContainer) {
+        ShowContainer();
+        return;
+    }
+    QTreeWidgetItem* node = nullptr;
+    if (m_searchBase.kind == Form::KindDatabase) {
+        node = m_form->DBTree->topLevelItem(0);
+    } else if (m_searchBase.kind > Form::KindDatabase) {
+        node = m_form->FindDBNode(FindRecord(m_searchBase.kind, m_searchBase.id));
+    }
+    if (!node) {
+        return;
+    }
+    const QSignalBlocker blocker(contents);
+    if (Form::NodeKind(node) == Form::KindPerson) {
+        ShowPersonTests(node);
+    } else {
+        for (int i = 0; i < node->childCount(); ++i) {
+            m_form->CopyNodeToContents(node->child(i));
+        }
+    }
+}
+
 void CZelBDBBrowserCtrl::RunLastSearch() {
-    // The rows still point at what was there; a restricted search would narrow a list that is gone.
-    Search(m_lastSearch.text, m_lastSearch.typeIndex, m_lastSearch.startsWith, m_lastSearch.caseSensitive,
-           true);
+    // The rows pointed at records that may be gone: the searches run again on what is there now,
+    // a restricted one on the list it narrowed, built again from the records found by ID.
+    const std::vector<SearchStep> steps = m_searchSteps;
+    if (steps.empty() || !steps.front().wholeDatabase) {
+        ShowSearchBase();
+    }
+    for (const SearchStep& step : steps) {
+        Search(step.text, step.typeIndex, step.startsWith, step.caseSensitive, step.wholeDatabase);
+    }
+    m_searchSteps = steps;
 }
 
 // ---- container ------------------------------------------------------------------------------
@@ -840,7 +1030,7 @@ void CZelBDBBrowserCtrl::SetContainerFilter(int kind) {
 
 // ---- reloading, change watch, switching the database ----------------------------------------
 
-void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
+bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     QTreeWidget* contents = m_form->ContentsTree;
     const int rowKind = Form::NodeKind(contents->currentItem());
     const int rowId = RecordID(rowKind, Form::NodeObject(contents->currentItem()));
@@ -858,34 +1048,30 @@ void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
         loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
     } catch (const std::exception& error) {
         if (m_dataManager.GetDatabase().IsKeyRejected()) {
-            ReopenAfterKeyChange(idToSelect);
-            return;
+            return ReopenAfterKeyChange(idToSelect);
         }
+        EmptyViews();
+        SetChangeWatch(false);
         UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
                               QStringLiteral("\n\n") + kEnding);
-        EmptyViews();
-        QCoreApplication::exit(1);
-        return;
+        return false;
     }
     if (!loaded) {
         if (m_dataManager.GetDatabase().IsKeyRejected()) {
-            ReopenAfterKeyChange(idToSelect);
-            return;
+            return ReopenAfterKeyChange(idToSelect);
         }
         // Part of the records could not be read: an empty browser is better than one that offers
         // persons without their tests. The next change of the file loads everything again.
         const QString reason = m_dataManager.GetDatabase().GetErrorMessage();
         EmptyViews();
-        const bool watching = m_form->TriggerTimer->isActive();
-        SetChangeWatch(false);
-        const auto restoreWatch = qScopeGuard([this, watching] { SetChangeWatch(watching); });
+        const CChangeWatchPause pause(*this);
         UserDialogs().Error(
             QStringLiteral("Die Datenbank konnte nicht vollständig geladen werden:\n%1\n\n"
                            "Die Ansicht bleibt leer, bis die Datenbank wieder gelesen werden kann. "
                            "Öffnen Sie sie dazu erneut über „Datenbank wechseln“ oder starten Sie "
                            "das Programm neu.")
                 .arg(reason.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : reason));
-        return;
+        return true;
     }
 
     // Find the shortcuts again by ID; those whose record is gone are dropped.
@@ -915,6 +1101,8 @@ void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
         ShowContainer();
     } else if (Mode == 1 && m_searchShown) {
         RunLastSearch();
+    } else if (Mode == 1) {
+        ShowSearchBase();
     }
     for (int i = 0; rowId >= 0 && i < contents->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = contents->topLevelItem(i);
@@ -925,6 +1113,7 @@ void CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
         }
     }
     SelectionChanged();
+    return true;
 }
 
 void CZelBDBBrowserCtrl::EmptyViews() {
@@ -943,13 +1132,12 @@ void CZelBDBBrowserCtrl::EmptyViews() {
     SelectionChanged();
 }
 
-void CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
+bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
     // Another program changed the encryption of the file in place: this connection's key no longer
     // reads it. The questions below are modal, so nothing of the old model is used until the reload
     // replaces it; the views keep showing it so that the selection can be found again.
     // No tick of the change watch may come in while the questions below are open.
-    const bool watching = m_form->TriggerTimer->isActive();
-    SetChangeWatch(false);
+    const CChangeWatchPause pause(*this);
     CaZelDatabase& db = m_dataManager.GetDatabase();
     const QString file = db.GetPath();
     UserDialogs().Message(
@@ -958,45 +1146,60 @@ void CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
     const CZelKeyProbe::Result result =
         CZelKeyProbe::Probe(db, file, std::nullopt, GetSettings().GetDefaultKey(), UserDialogs());
     if (result.outcome != CZelKeyProbe::Outcome::Opened) {
+        // Nothing is left to watch; the owner ends the program.
         EmptyViews();
+        SetChangeWatch(false);
         UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
-        QCoreApplication::exit(1);
-        return;
+        return false;
     }
     CZelBSettings& settings = GetSettings();
     if (result.mode != settings.GetEncryption()) {
         settings.SetEncryption(result.mode);
         m_settingsController.Save();
     }
-    ReloadModel(idToSelect);
-    SetChangeWatch(watching);
+    return ReloadModel(idToSelect);
 }
 
-void CZelBDBBrowserCtrl::CheckForChanges() {
-    if (m_dataManager.GetDatabase().IsKeyRejected()) {
-        QTreeWidgetItem* node = m_form->DBTree->currentItem();
-        const int kind = Form::NodeKind(node);
-        ReopenAfterKeyChange(kind == Form::KindGroup || kind == Form::KindPerson
-                                 ? RecordID(kind, Form::NodeObject(node))
-                                 : -1);
-        return;
-    }
-    if (m_dataManager.GetDatabase().IsUnchanged()) {
-        return;
-    }
+bool CZelBDBBrowserCtrl::CheckForChanges() {
     QTreeWidgetItem* node = m_form->DBTree->currentItem();
     const int kind = Form::NodeKind(node);
     const int id =
         kind == Form::KindGroup || kind == Form::KindPerson ? RecordID(kind, Form::NodeObject(node)) : -1;
-    ReloadModel(id);
+    if (m_dataManager.GetDatabase().IsKeyRejected()) {
+        return ReopenAfterKeyChange(id);
+    }
+    if (m_dataManager.GetDatabase().IsUnchanged()) {
+        return true;
+    }
+    return ReloadModel(id);
 }
 
 void CZelBDBBrowserCtrl::SetChangeWatch(bool on) {
-    if (on) {
+    m_watchWanted = on;
+    ApplyChangeWatch();
+}
+
+bool CZelBDBBrowserCtrl::IsChangeWatchRunning() const {
+    return m_form->TriggerTimer->isActive();
+}
+
+void CZelBDBBrowserCtrl::ApplyChangeWatch() {
+    const bool run = m_watchWanted && m_watchPauses == 0;
+    if (run && !m_form->TriggerTimer->isActive()) {
         m_form->TriggerTimer->start();
-    } else {
+    } else if (!run) {
         m_form->TriggerTimer->stop();
     }
+}
+
+CZelBDBBrowserCtrl::CChangeWatchPause::CChangeWatchPause(CZelBDBBrowserCtrl& browser) : m_browser(browser) {
+    ++m_browser.m_watchPauses;
+    m_browser.ApplyChangeWatch();
+}
+
+CZelBDBBrowserCtrl::CChangeWatchPause::~CChangeWatchPause() {
+    --m_browser.m_watchPauses;
+    m_browser.ApplyChangeWatch();
 }
 
 bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<QByteArray>& key) {
@@ -1023,8 +1226,8 @@ bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<Q
     return true;
 }
 
-void CZelBDBBrowserCtrl::ChangeDatabase() {
-    SetChangeWatch(false);
+bool CZelBDBBrowserCtrl::ChangeDatabase() {
+    const CChangeWatchPause pause(*this);
     CaZelDatabase& db = m_dataManager.GetDatabase();
     const QString oldFile = db.GetPath();
     const QString file =
@@ -1038,15 +1241,11 @@ void CZelBDBBrowserCtrl::ChangeDatabase() {
             *oldKey = oldKey->trimmed();
         }
         if (!OpenDatabase(file, std::nullopt) && !OpenDatabase(oldFile, oldKey)) {
-            // Neither the new nor the old database is open: there is nothing left to work on.
-            {
-                const QSignalBlocker blocker(m_form->DBTree);
-                m_form->DBTree->clear();
-                m_form->ContentsTree->clear();
-            }
-            m_container.clear();
-            QCoreApplication::exit(1);
-            return;
+            // Neither the new nor the old database is open: there is nothing left to work on, and
+            // the caller ends the program.
+            EmptyViews();
+            SetChangeWatch(false);
+            return false;
         }
         try {
             m_dataManager.ReloadGroupsAndPersons();
@@ -1059,16 +1258,11 @@ void CZelBDBBrowserCtrl::ChangeDatabase() {
                 m_dataManager.EnsureBuiltInMachines();
             }
         } catch (const std::exception& error) {
+            EmptyViews();
+            SetChangeWatch(false);
             UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
                                   QStringLiteral("\n\n") + kEnding);
-            {
-                const QSignalBlocker blocker(m_form->DBTree);
-                m_form->DBTree->clear();
-                m_form->ContentsTree->clear();
-            }
-            m_container.clear();
-            QCoreApplication::exit(1);
-            return;
+            return false;
         }
         {
             const QSignalBlocker blocker(m_form->ContentsTree);
@@ -1090,6 +1284,7 @@ void CZelBDBBrowserCtrl::ChangeDatabase() {
         SaveSettings();
     }
     SetChangeWatch(true);
+    return true;
 }
 
 void CZelBDBBrowserCtrl::SaveSettings() {
@@ -1097,6 +1292,7 @@ void CZelBDBBrowserCtrl::SaveSettings() {
 }
 
 void CZelBDBBrowserCtrl::ShowDatabaseInfo() {
+    const CChangeWatchPause pause(*this);
     TDBInfoForm form(m_form.get(), m_dataManager);
     form.exec();
 }
@@ -1123,25 +1319,27 @@ void CZelBDBBrowserCtrl::SwapLeftRight(CZelTest* test) {
     if (test->GetPerformances().empty()) {
         m_dataManager.LoadPerformances(*test);
     }
-    CZelMachine* machine = test->GetMachine();
-    if (!machine) {
-        return;
-    }
-    // The side word may stand anywhere in the name ("Twist links", "Linker Bizeps"); a test is
-    // swapped only when every performance has its partner, never half of it.
-    std::vector<QString> names;
-    for (const CZelPerformance& performance : test->GetPerformances()) {
-        names.push_back(performance.GetMovement() ? performance.GetMovement()->MovementName : QString());
-    }
-    const std::vector<const CZelMovement*> partners = CSideWords::Partners(*machine, names);
-    if (partners.empty()) {
-        return;
-    }
-    auto partner = partners.begin();
     for (CZelPerformance& performance : test->GetPerformances()) {
-        const CZelMovement* movement = *partner++;
-        performance.SetMovement(const_cast<CZelMovement*>(movement), movement->ID);
-        m_dataManager.UpdatePerformance(performance);
+        const QString name = performance.GetMovement() ? performance.GetMovement()->MovementName : QString();
+        QString swapped;
+        if (name.contains(QLatin1String("Links"))) {
+            swapped = QStringLiteral("Rechts") + name.mid(5);
+        } else if (name.contains(QLatin1String("Rechts"))) {
+            swapped = QStringLiteral("Links") + name.mid(6);
+        } else {
+            return;
+        }
+        CZelMachine* machine = test->GetMachine();
+        if (!machine) {
+            continue;
+        }
+        for (const CZelMovement& movement : machine->Movements()) {
+            if (movement.MovementName == swapped) {
+                performance.SetMovement(const_cast<CZelMovement*>(&movement), movement.ID);
+                m_dataManager.UpdatePerformance(performance);
+                break;
+            }
+        }
     }
 }
 
@@ -1174,6 +1372,8 @@ void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) 
         ShowContainer();
     } else if (Mode == 1 && m_searchShown) {
         RunLastSearch();
+    } else if (Mode == 1) {
+        ShowSearchBase();
     }
     SelectionChanged();
 }

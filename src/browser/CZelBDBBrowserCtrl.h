@@ -61,15 +61,31 @@ public:
     void AddPerson() override;
     // The old Paradox database is not imported by this version: returns false, changes nothing.
     bool ImportOldDatabase() override;
-    void ChangeDatabase() override;
+    bool ChangeDatabase() override;
     void ShowDatabaseInfo() override;
     // Before a test: brings the person of the selection into view (nothing for a group).
     void FocusCurrentPerson();
     void AddTestNode(CZelTest* test);
-    // The 5-second watch for changes made by other instances.
+    // The 5-second watch for changes made by other instances: on or off as the owner wants it, but
+    // never running while a window or question of the browser is open (see CChangeWatchPause).
     void SetChangeWatch(bool on);
+    bool IsChangeWatchRunning() const;
     // One tick of the watch: reloads and rebuilds when another connection changed the database.
-    void CheckForChanges();
+    // False when the database can no longer be read at all (the owner ends the program).
+    bool CheckForChanges();
+
+    // Holds the change watch off for its lifetime; pauses nest. A reload under an open editor or
+    // question would free the records it works on.
+    class CChangeWatchPause {
+    public:
+        explicit CChangeWatchPause(CZelBDBBrowserCtrl& browser);
+        ~CChangeWatchPause();
+        CChangeWatchPause(const CChangeWatchPause&) = delete;
+        CChangeWatchPause& operator=(const CChangeWatchPause&) = delete;
+
+    private:
+        CZelBDBBrowserCtrl& m_browser;
+    };
 
     // Closes the connection and opens file with key (none: without a key), probing the built-in key
     // and the user's password. True when the database is open and readable.
@@ -127,17 +143,31 @@ private:
     void RaiseOtherModeButtons(QToolButton* pressed);
     // The common part of the three mode buttons; false when the click closed the panel.
     bool EnterMode(QToolButton* button, bool checked, int mode);
-    // Reloads every record from the database and finds the container's shortcuts again.
-    void ReloadModel(int idToSelect);
+    // Reloads every record from the database and finds the container's shortcuts again. False when
+    // the database can no longer be read at all.
+    bool ReloadModel(int idToSelect);
     // Clears tree, list and container and forgets the selection, so that no view keeps a record.
     void EmptyViews();
     // The file's key was changed by another program: opens it again (asking for the password when
-    // needed) and reloads, or ends the program when it cannot be opened.
-    void ReopenAfterKeyChange(int idToSelect);
+    // needed) and reloads; false when it cannot be opened.
+    bool ReopenAfterKeyChange(int idToSelect);
+    void ApplyChangeWatch();
+    // The records by ID, as the data manager holds them now: a dialog may have been open across a
+    // reload, so what it worked on is found again before anything is written.
+    CZelGroup* FindGroup(int id);
+    CZelPerson* FindPerson(int id);
+    CZelTest* FindTest(int id);
+    // The record a node kind and ID stand for now, or none.
+    void* FindRecord(int kind, int id);
     // Removes the shortcuts of the record and of everything below it.
     void RemoveFromContainerBelow(int kind, void* object);
     void UpdateCommands();
+    // Runs the searches since search mode was entered again on the reloaded records: a restricted
+    // search narrows the list it narrowed before, rebuilt from the records found again.
     void RunLastSearch();
+    // Fills the contents list with what the search mode started from.
+    void ShowSearchBase();
+    void NarrowContents(const QString& text, int typeIndex, bool startsWith, bool caseSensitive);
     static bool Matches(QString candidate, QString text, bool startsWith, bool caseSensitive);
 
     CZelBDataManager& m_dataManager;
@@ -154,11 +184,21 @@ private:
     int m_containerFilter = 0;
     // Whether the contents list shows search results (a new search is run after a deletion).
     bool m_searchShown = false;
-    struct {
+    struct SearchStep {
         QString text;
         int typeIndex = 0;
         bool startsWith = true;
         bool caseSensitive = false;
         bool wholeDatabase = true;
-    } m_lastSearch;
+    };
+    // The searches run since search mode was entered or since the last whole-database search.
+    std::vector<SearchStep> m_searchSteps;
+    // What the list showed when search mode was entered: the contents of a tree node (kind and
+    // ID of its record; kind 0 the database node), or the container (kind -2); -1 nothing.
+    struct {
+        int kind = -1;
+        int id = -1;
+    } m_searchBase;
+    bool m_watchWanted = false;
+    int m_watchPauses = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class CZelBDataManager;
 class CZelBMainCtrl;
@@ -40,7 +41,9 @@ public:
     virtual void SetContainerFilter(int kind) = 0;
     virtual void RemoveDuplicates() = 0;
     virtual bool ImportOldDatabase() = 0;
-    virtual void ChangeDatabase() = 0;
+    // False when neither the chosen nor the previous database could be opened: nothing is left to
+    // work on, and the caller ends the program.
+    virtual bool ChangeDatabase() = 0;
     virtual void ShowDatabaseInfo() = 0;
     virtual void ExportGroupResults(CZelGroup* group) = 0;
     virtual void ExportPersonResults(CZelPerson* person) = 0;
@@ -52,6 +55,15 @@ public:
 
     // The path of the open database file, shown in the database node's info panel.
     const QString& GetDatabaseLocation() const { return DatabaseLocation; }
+
+    // Called when the browser lost its database on a path without a caller of its own (the change
+    // watch, the window's menu): the owner ends the program. Unset, nothing more happens.
+    std::function<void()> OnDatabaseLost;
+    void ReportDatabaseLost() const {
+        if (OnDatabaseLost) {
+            OnDatabaseLost();
+        }
+    }
 
 protected:
     QString DatabaseLocation;

@@ -206,6 +206,18 @@ int CompareText(const QString& a, const QString& b) {
 class CContentsItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
+    // The cells are read from the record whenever they are shown, so that an edit shows at once.
+    QVariant data(int column, int role) const override {
+        if (column >= 0 && column < 5 && role == Qt::DisplayRole) {
+            return RowTexts(TBaseDBBrowserForm::NodeKind(this), TBaseDBBrowserForm::NodeObject(this))
+                .value(column);
+        }
+        if (column == 0 && role == Qt::DecorationRole) {
+            return NodeIcon(
+                IconIndex(TBaseDBBrowserForm::NodeKind(this), TBaseDBBrowserForm::NodeObject(this)));
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         const QVariant a = SortKey(this, column);
@@ -532,7 +544,13 @@ void TBaseDBBrowserForm::BuildLayout() {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 670});
 
-    connect(CloseButton, &QToolButton::clicked, this, [this] { BrowserPanel->hide(); });
+    connect(CloseButton, &QToolButton::clicked, this, [this] {
+        if (OnClose) {
+            OnClose();
+        } else {
+            BrowserPanel->hide();
+        }
+    });
     connect(MoreSpeedButton, &QToolButton::clicked, this, [this] {
         DBOptionsPopupMenu->popup(MoreSpeedButton->mapToGlobal(QPoint(0, MoreSpeedButton->height())));
     });
@@ -677,8 +695,11 @@ void TBaseDBBrowserForm::BuildMenus() {
 
     DBOptionsPopupMenu = new QMenu(this);
     DBOptionsPopupMenu->setObjectName(QStringLiteral("DBOptionsPopupMenu"));
-    DBOptionsPopupMenu->addAction(QStringLiteral("Datenbank wechseln"), this,
-                                  [this] { m_controller.ChangeDatabase(); });
+    DBOptionsPopupMenu->addAction(QStringLiteral("Datenbank wechseln"), this, [this] {
+        if (!m_controller.ChangeDatabase()) {
+            m_controller.ReportDatabaseLost();
+        }
+    });
     QAction* synchronize = DBOptionsPopupMenu->addAction(QStringLiteral("Synchronisieren"), this, [this] {
         if (OnSynchronize) {
             OnSynchronize();
@@ -803,6 +824,13 @@ void TBaseDBBrowserForm::FocusDBNode(QTreeWidgetItem* node) {
     if (node) {
         DBTree->setCurrentItem(node);
         DBTree->scrollToItem(node);
+    }
+}
+
+void TBaseDBBrowserForm::UpdateNode(QTreeWidgetItem* node, const QString& caption) {
+    if (node) {
+        node->setText(0, caption);
+        SetNode(node, NodeKind(node), NodeObject(node), caption);
     }
 }
 

@@ -70,6 +70,8 @@ public:
     static QString PersonCaption(const void* person);
     static QString TestCaption(const void* test);
 
+    // A node's caption changed: its text, and its picture from the record (a person's sex).
+    void UpdateNode(QTreeWidgetItem* node, const QString& caption);
     void SetViewKind(int kind);
     int GetViewKind() const { return m_viewKind; }
     // Fills the contents list and the info panel for the focused DBTree node (database view only).
@@ -144,6 +146,8 @@ public:
     // Menu entries that reach beyond the browser (backup, synchronisation); unset ones stay disabled.
     std::function<void()> OnSynchronize;
     std::function<void()> OnBackup;
+    // The close button of the panel header; unset, it only hides the panel.
+    std::function<void()> OnClose;
     // Runs the search: text, type index, starts-with, case-sensitive, whole database.
     std::function<void(const QString&, int, bool, bool, bool)> OnSearch;
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <functional>
 
 #include "app/CZelBSettingsCtrl.h"
 #include "app/CZelSettings.h"
@@ -87,6 +93,41 @@ protected:
         CSqlStatement query(manager->GetDatabase().GetHandle(), sql);
         return query.Step() == CSqlStatement::StepResult::Row ? query.ColumnText(0)
                                                               : QStringLiteral("<none>");
+    }
+
+    // Another program on the same file adds a person to the group; the next tick of the change
+    // watch reloads every record.
+    void AddPersonFromAnotherProgram(int groupId, const QString& lastName) {
+        QProcess other;
+        other.start(QStringLiteral(MYODEX_BROWSER_PERSON_HELPER),
+                    {manager->GetDatabase().GetPath(), QString::number(groupId), lastName});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.exitCode(), 0);
+    }
+    // The tree node with the caption; after a reload the records of the set-up are gone.
+    QTreeWidgetItem* NodeByCaption(const QString& caption) const {
+        QTreeWidgetItem* root = form().DBTree->topLevelItem(0);
+        for (int g = 0; root && g < root->childCount(); ++g) {
+            if (Form::NodeCaption(root->child(g)) == caption) {
+                return root->child(g);
+            }
+            for (int p = 0; p < root->child(g)->childCount(); ++p) {
+                if (Form::NodeCaption(root->child(g)->child(p)) == caption) {
+                    return root->child(g)->child(p);
+                }
+            }
+        }
+        ADD_FAILURE() << "no node " << caption.toStdString();
+        return nullptr;
+    }
+    // The captions of the node's children in name order.
+    static QStringList ChildCaptions(const QTreeWidgetItem* node) {
+        QStringList captions;
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            captions << Form::NodeCaption(node->child(i));
+        }
+        captions.sort();
+        return captions;
     }
 
     Form& form() const { return browser->BrowserForm(); }
@@ -466,7 +507,11 @@ TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
         if (c.typed) {
             dialogs.passwordAnswers = {{true, QString::fromLatin1(c.typed), {}}};
         }
-        browser->CheckForChanges();
+        // A tick of the window's timer; the owner learns of a database that no longer opens.
+        int lost = 0;
+        browser->OnDatabaseLost = [&lost] { ++lost; };
+        form().OnTimer();
+        EXPECT_EQ(lost, c.reopens ? 0 : 1);
 
         ASSERT_FALSE(dialogs.Texts("message").isEmpty());
         EXPECT_TRUE(dialogs.Texts("message").first().contains("von einem anderen Programm geändert"));
@@ -487,6 +532,7 @@ TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
             EXPECT_EQ(form().DBTree->topLevelItemCount(), 0);
             EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 0);
             EXPECT_EQ(browser->GetCurrentPerson(), nullptr);
+            EXPECT_FALSE(browser->IsChangeWatchRunning());
         }
     }
 }
@@ -533,6 +579,204 @@ TEST_F(BrowserCtrlTest, ChangingToAPathTheSettingsCannotHoldIsRefused) {
     EXPECT_EQ(manager->GetDatabase().GetPath(), first);
     EXPECT_EQ(manager->CountGroups(), 2);
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("Łódź.s3db"))));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers like the scripted dialogs, and runs an action while a question is open.
+class CQuestionWithAction final : public CaUserDialogs {
+public:
+    CQuestionWithAction(CScriptedUserDialogs& inner, std::function<void()> whileOpen)
+        : m_inner(inner), m_whileOpen(std::move(whileOpen)) {
+        SetUserDialogs(this);
+    }
+    ~CQuestionWithAction() override { SetUserDialogs(&m_inner); }
+
+    void Message(const QString& text) override { m_inner.Message(text); }
+    void Error(const QString& text) override { m_inner.Error(text); }
+    bool Question(const QString& text, bool defaultYes) override {
+        m_whileOpen();
+        return m_inner.Question(text, defaultYes);
+    }
+    QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return m_inner.GetOpenFileName(caption, folder, filter);
+    }
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return m_inner.GetSaveFileName(caption, folder, filter);
+    }
+    QString GetExistingDirectory(const QString& caption, const QString& folder) override {
+        return m_inner.GetExistingDirectory(caption, folder);
+    }
+    bool EnterPassword(QString& password) override { return m_inner.EnterPassword(password); }
+    bool EnterNewPassword(QString& password, QString& repeated) override {
+        return m_inner.EnterNewPassword(password, repeated);
+    }
+
+private:
+    CScriptedUserDialogs& m_inner;
+    std::function<void()> m_whileOpen;
+};
+
+// Another program adds a person while an editor or a question of the browser is open, and a reload
+// happens anyway (a path other than the watch). The watch itself is off meanwhile; afterwards the
+// browser writes to the rows of the records it worked on, found again by ID, never through the
+// records the reload freed (the sanitizer build sees any such access).
+TEST_F(BrowserCtrlTest, AReloadWhileAnEditorOrQuestionIsOpenLeavesTheWriteOnTheRightRow) {
+    const int adlerId = adler->GetID();
+    const int falkenId = falken->GetID();
+    const int annaId = anna->GetID();
+    const int berndId = bernd->GetID();
+    browser->SetChangeWatch(true);
+    ASSERT_TRUE(browser->CheckForChanges());  // our own writes of the set-up
+    ASSERT_TRUE(browser->IsChangeWatchRunning());
+
+    FocusTree(anna);
+    bool watchRanInDialog = true;
+    browser->EditPerson = [&](CZelPerson& person, bool) {
+        watchRanInDialog = browser->IsChangeWatchRunning();
+        AddPersonFromAnotherProgram(adlerId, QStringLiteral("Zander"));
+        EXPECT_TRUE(browser->CheckForChanges());
+        return person.SetLastName(QStringLiteral("Bergmann")) && person.SetSex(QStringLiteral("F"));
+    };
+    browser->EditSelected(2);
+    EXPECT_FALSE(watchRanInDialog);
+    EXPECT_TRUE(browser->IsChangeWatchRunning());
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT LastName || ',' || Sex || ',' || GroupID FROM Persons WHERE ID = %1")
+                  .arg(annaId)),
+        QStringLiteral("Bergmann,F,%1").arg(adlerId));
+    EXPECT_EQ(Value(QStringLiteral("SELECT LastName FROM Persons WHERE ID = %1").arg(berndId)),
+              QStringLiteral("Busch"));
+    EXPECT_EQ(ChildCaptions(NodeByCaption(QStringLiteral("Adler"))),
+              (QStringList{QStringLiteral("Bergmann Anna"), QStringLiteral("Busch Bernd"),
+                           QStringLiteral("Zander Zweite")}));
+    ASSERT_NE(browser->GetCurrentPerson(), nullptr);
+    EXPECT_EQ(browser->GetCurrentPerson()->GetID(), annaId);
+
+    // The question of a move, answered after the next reload.
+    form().DBTree->setCurrentItem(NodeByCaption(QStringLiteral("Busch Bernd")));
+    {
+        CQuestionWithAction ticking(dialogs, [&] {
+            watchRanInDialog = browser->IsChangeWatchRunning();
+            AddPersonFromAnotherProgram(falkenId, QStringLiteral("Ziege"));
+            EXPECT_TRUE(browser->CheckForChanges());
+        });
+        dialogs.questionAnswers = {true};
+        browser->DropOnGroup(NodeByCaption(QStringLiteral("Falken")));
+    }
+    EXPECT_FALSE(watchRanInDialog);
+    EXPECT_TRUE(browser->IsChangeWatchRunning());
+    EXPECT_EQ(Value(QStringLiteral("SELECT GroupID FROM Persons WHERE ID = %1").arg(berndId)),
+              QString::number(falkenId));
+    EXPECT_EQ(ChildCaptions(NodeByCaption(QStringLiteral("Falken"))),
+              (QStringList{QStringLiteral("Busch Bernd"), QStringLiteral("Fuchs Franz"),
+                           QStringLiteral("Ziege Zweite")}));
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// After an edit the person's node keeps a picture, which follows the sex, and the rows of the list
+// show the new texts, also in search results that are not built again.
+TEST_F(BrowserCtrlTest, AnEditedPersonShowsItsNewTextsAndPicture) {
+    browser->SearchButtonClick(true);
+    form().SearchNameEdit->setText(QStringLiteral("b"));
+    form().SearchTypeComboBox->setCurrentIndex(2);
+    form().SearchNowButtonClick();
+    ASSERT_EQ(ContentsCaptions(), (QStringList{QStringLiteral("Berg Anna"), QStringLiteral("Busch Bernd")}));
+    FocusRow(bernd);
+    const qint64 man = Node(bernd)->icon(0).cacheKey();
+
+    struct Case {
+        const char* sex;
+        const char* lastName;
+        bool asBefore;
+    };
+    for (const Case& c : {Case{"F", "Brandt", false}, Case{"M", "Busch", true}}) {
+        SCOPED_TRACE(c.sex);
+        browser->EditPerson = [&c](CZelPerson& person, bool) {
+            return person.SetSex(QString::fromLatin1(c.sex)) &&
+                   person.SetLastName(QString::fromLatin1(c.lastName));
+        };
+        browser->EditSelected(2);
+        const QString caption = QString::fromLatin1(c.lastName) + QStringLiteral(" Bernd");
+        QTreeWidgetItem* node = Node(bernd);
+        EXPECT_EQ(node->text(0), caption);
+        EXPECT_FALSE(node->icon(0).isNull());
+        EXPECT_EQ(node->icon(0).cacheKey() == man, c.asBefore);
+        QTreeWidgetItem* row = form().ContentsTree->topLevelItem(1);
+        EXPECT_EQ(row->text(0), caption);
+        EXPECT_EQ(Form::NodeCaption(row), caption);
+        EXPECT_EQ(row->icon(0).cacheKey() == man, c.asBefore);
+    }
+}
+
+// The browser with the main window's three mode buttons.
+class BrowserModeTest : public BrowserCtrlTest {
+protected:
+    void SetUp() override {
+        BrowserCtrlTest::SetUp();
+        for (QToolButton* button : {&databaseButton, &searchButton, &containerButton}) {
+            button->setCheckable(true);
+        }
+        browser->SetDatabaseButton(&databaseButton);
+        browser->SetSearchButton(&searchButton);
+        browser->SetContainerButton(&containerButton);
+    }
+    QToolButton databaseButton;
+    QToolButton searchButton;
+    QToolButton containerButton;
+};
+
+// "Umgrenzter Bereich" narrows what the list shows when search mode is entered, here a person's
+// tests by their date; a deletion and a reload run it again as the same narrowing.
+TEST_F(BrowserModeTest, ARestrictedSearchNarrowsTheListShownAndStaysRestricted) {
+    CZelTest* zug = AddTest(anna, QStringLiteral("Zug"), 45001.75);  // the same day as "Kraft"
+    const int kraftId = kraft->GetID();
+    const QString kraftCaption = Form::TestCaption(kraft);
+    const QString zugCaption = Form::TestCaption(zug);
+    int common = 0;
+    while (common < kraftCaption.size() && kraftCaption[common] == zugCaption[common]) {
+        ++common;
+    }
+    ASSERT_FALSE(Form::TestCaption(sprint).startsWith(kraftCaption.left(common)));
+
+    databaseButton.click();
+    FocusTree(anna);
+    searchButton.click();
+    EXPECT_EQ(ContentsCaptions().size(), 3);  // the list stays
+    form().SearchNameEdit->setText(kraftCaption.left(common));
+    form().SearchTypeComboBox->setCurrentIndex(3);
+    form().RestrictedRadioButton->setChecked(true);
+    form().SearchNowButton->click();
+    EXPECT_EQ(ContentsCaptions(), (QStringList{kraftCaption, zugCaption}));
+
+    FocusRow(zug);
+    dialogs.questionAnswers = {true};
+    browser->DeleteSelected();
+    EXPECT_EQ(ContentsCaptions(), QStringList{kraftCaption});
+
+    AddPersonFromAnotherProgram(adler->GetID(), QStringLiteral("Zander"));
+    ASSERT_TRUE(browser->CheckForChanges());
+    ASSERT_EQ(ContentsCaptions(), QStringList{kraftCaption});
+    EXPECT_EQ(static_cast<CZelTest*>(Form::NodeObject(form().ContentsTree->topLevelItem(0)))->GetID(),
+              kraftId);
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// The close button of the panel releases the mode button: one click opens the browser again.
+TEST_F(BrowserModeTest, ClosingThePanelReleasesTheModeButton) {
+    databaseButton.click();
+    ASSERT_TRUE(databaseButton.isChecked());
+    ASSERT_FALSE(form().BrowserPanel->isHidden());
+
+    form().CloseButton->click();
+    EXPECT_FALSE(databaseButton.isChecked());
+    EXPECT_TRUE(form().BrowserPanel->isHidden());
+
+    databaseButton.click();
+    EXPECT_TRUE(databaseButton.isChecked());
+    EXPECT_FALSE(form().BrowserPanel->isHidden());
 }
 
 }  // namespace
