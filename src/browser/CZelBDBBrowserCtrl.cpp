@@ -23,6 +23,7 @@
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "records/CSideWords.h"
 #include "records/CZelGroup.h"
 #include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
@@ -1319,27 +1320,25 @@ void CZelBDBBrowserCtrl::SwapLeftRight(CZelTest* test) {
     if (test->GetPerformances().empty()) {
         m_dataManager.LoadPerformances(*test);
     }
+    CZelMachine* machine = test->GetMachine();
+    if (!machine) {
+        return;
+    }
+    // The side word may stand anywhere in the name ("Twist links", "Linker Bizeps"); a test is
+    // swapped only when every performance has its partner, never half of it.
+    std::vector<QString> names;
+    for (const CZelPerformance& performance : test->GetPerformances()) {
+        names.push_back(performance.GetMovement() ? performance.GetMovement()->MovementName : QString());
+    }
+    const std::vector<const CZelMovement*> partners = CSideWords::Partners(*machine, names);
+    if (partners.empty()) {
+        return;
+    }
+    auto partner = partners.begin();
     for (CZelPerformance& performance : test->GetPerformances()) {
-        const QString name = performance.GetMovement() ? performance.GetMovement()->MovementName : QString();
-        QString swapped;
-        if (name.contains(QLatin1String("Links"))) {
-            swapped = QStringLiteral("Rechts") + name.mid(5);
-        } else if (name.contains(QLatin1String("Rechts"))) {
-            swapped = QStringLiteral("Links") + name.mid(6);
-        } else {
-            return;
-        }
-        CZelMachine* machine = test->GetMachine();
-        if (!machine) {
-            continue;
-        }
-        for (const CZelMovement& movement : machine->Movements()) {
-            if (movement.MovementName == swapped) {
-                performance.SetMovement(const_cast<CZelMovement*>(&movement), movement.ID);
-                m_dataManager.UpdatePerformance(performance);
-                break;
-            }
-        }
+        const CZelMovement* movement = *partner++;
+        performance.SetMovement(const_cast<CZelMovement*>(movement), movement->ID);
+        m_dataManager.UpdatePerformance(performance);
     }
 }
 
