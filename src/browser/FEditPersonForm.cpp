@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "app/CZelConversions.h"
@@ -42,6 +44,41 @@ QSpinBox* NewSpinBox(const char* name, int minimum, int maximum, QWidget* parent
 }
 
 constexpr int kGramsPerPound = 454;
+
+// The date of birth as people type it: "17.05.1985" in one go. The plain date field moves on by
+// itself once a section is full and then takes the typed separator as a second step, so the month
+// landed in the year; a separator right after such a step is dropped here. Typing over a fully
+// selected date starts at its first section.
+class CDateOfBirthEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
+        const bool digit = text.size() == 1 && text.front().isDigit();
+        const bool separator = text.size() == 1 && text.front().isPrint() && !digit;
+        if (separator && m_movedOn) {
+            m_movedOn = false;
+            event->accept();
+            return;
+        }
+        if (digit && !lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text()) {
+            setCurrentSectionIndex(0);
+            setSelectedSection(sectionAt(0));
+        }
+        const int section = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        m_movedOn = digit && currentSectionIndex() != section;
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        m_movedOn = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+private:
+    bool m_movedOn = false;
+};
 
 }  // namespace
 
@@ -115,7 +152,7 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     sexRow->addWidget(MaleRadioButton);
     sexRow->addWidget(FemaleRadioButton);
     sexRow->addStretch(1);
-    DateTimePicker = new QDateEdit(physical);
+    DateTimePicker = new CDateOfBirthEdit(physical);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(CDayNumber::ShortDateFormat());
@@ -136,6 +173,8 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     AddInfoMemo = new QPlainTextEdit(this);
     AddInfoMemo->setObjectName(QStringLiteral("AddInfoMemo"));
     AddInfoMemo->setFixedHeight(80);
+    // Tab leaves the note for the buttons, as in every other field.
+    AddInfoMemo->setTabChangesFocus(true);
     layout->addWidget(AddInfoMemo);
 
     const CDialogButtons buttons = CDialogButtons::AddTo(this, layout);
@@ -148,6 +187,16 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     CountryComboBox->addItems(m_controller.CountryNames());
     CountryComboBox->setMaxVisibleItems(20);
     SetUnits(m_controller.UsesMetricUnits());
+
+    // Tab walks the fields as they stand on the screen (PLZ before Ort), not in the order the
+    // controls were made.
+    QWidget* const tabOrder[] = {
+        FirstNameEdit,   LastNameEdit,      AddressEdit,    PostCodeEdit, TownEdit, CountryComboBox,
+        PhoneEdit,       EmailEdit,         CustomIDEdit,   HeightEdit,   InchEdit, WeightEdit,
+        MaleRadioButton, FemaleRadioButton, DateTimePicker, AddInfoMemo,  OKButton, CancelButton};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
 }
 
 TEditPersonForm::~TEditPersonForm() = default;
@@ -184,6 +233,12 @@ void TEditPersonForm::LoadPerson(const CZelPerson& person) {
     }
     DateTimePicker->setDate(CDayNumber::ToDateTime(person.GetDateOfBirth()).date());
     CountryComboBox->setCurrentIndex(CountryComboBox->findText(person.GetCountry(), Qt::MatchExactly));
+    // A country the list lacks still shows (greyed) in the empty field, so that nobody takes it
+    // for lost.
+    CountryComboBox->setPlaceholderText(CountryComboBox->currentIndex() < 0 ? person.GetCountry()
+                                                                            : QString());
+    m_countryAtOpen = person.GetCountry();
+    m_countryIndexAtOpen = CountryComboBox->currentIndex();
     m_customIdAtOpen = person.GetCustomID();
 
     if (m_metric) {
@@ -213,8 +268,11 @@ void TEditPersonForm::StorePerson(CZelPerson& person) const {
     person.SetStreetAddress(AddressEdit->text());
     person.SetTown(TownEdit->text());
     person.SetPostCode(PostCodeEdit->text());
-    // The list's text: a country that is not in the list is stored as no country.
-    person.SetCountry(CountryComboBox->currentText());
+    // The list's text once the user chose from it; left alone, the country stays as it was
+    // stored, also one the list does not hold.
+    person.SetCountry(CountryComboBox->currentIndex() == m_countryIndexAtOpen
+                          ? m_countryAtOpen
+                          : CountryComboBox->currentText());
     person.SetPhone(PhoneEdit->text());
     person.SetEmail(EmailEdit->text());
     person.SetCustomID(CustomIDEdit->text());
@@ -270,6 +328,18 @@ bool TEditPersonForm::CheckTexts() {
     return true;
 }
 
+bool TEditPersonForm::CheckDateOfBirth() {
+    // Only a date the user entered is checked: a record that came with an odd date (an old import
+    // without one shows 30.12.1899) can still be edited and keeps it.
+    const QDate date = DateTimePicker->date();
+    if (date == m_datePosition || (date >= QDate(1900, 1, 1) && date <= QDate::currentDate())) {
+        return true;
+    }
+    UserDialogs().Message(QStringLiteral("Bitte geben Sie ein Geburtsdatum zwischen 1900 und heute an."));
+    DateTimePicker->setFocus();
+    return false;
+}
+
 void TEditPersonForm::OKButtonClick() {
     if (FirstNameEdit->text().isEmpty() || LastNameEdit->text().isEmpty()) {
         UserDialogs().Message(QStringLiteral("Bitte geben Sie sowohl Vor- als auch Nachname an."));
@@ -277,6 +347,9 @@ void TEditPersonForm::OKButtonClick() {
     }
     if (!MaleRadioButton->isChecked() && !FemaleRadioButton->isChecked()) {
         UserDialogs().Message(QStringLiteral("Bitte wählen Sie das Geschlecht."));
+        return;
+    }
+    if (!CheckDateOfBirth()) {
         return;
     }
     // Before the customer number is looked up: a number the database cannot hold cannot be

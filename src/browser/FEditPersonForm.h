@@ -58,10 +58,15 @@ public:
 private:
     void SetUnits(bool metric);
     bool CheckTexts();
+    bool CheckDateOfBirth();
 
     CZelEditPersonCtrl& m_controller;
     bool m_metric = true;
     QString m_customIdAtOpen;
+    // The stored country and the list position it got: a country the list does not hold (an old
+    // record, another program's spelling) is kept as long as the user leaves the list alone.
+    QString m_countryAtOpen;
+    int m_countryIndexAtOpen = -1;
     // What was loaded, so that values the user left alone are stored exactly as they were, not
     // rounded through the whole kilograms, pounds or feet and inches the controls show.
     int m_heightAtOpen = 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +33,31 @@ namespace {
 
 double Day(int year, int month, int day) {
     return CDayNumber::FromDateTime(QDateTime(QDate(year, month, day), QTime(0, 0)));
+}
+
+// Key presses as the keyboard sends them to the window that has the focus.
+void PressKey(QWidget* target, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void TypeText(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+        PressKey(target, ch.toUpper().unicode(), QString(ch));
+    }
+}
+
+// Shows the window and waits until it has the keyboard.
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!window.isActiveWindow() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return window.isActiveWindow();
 }
 
 // A character Windows-1252 has no place for.
@@ -397,14 +425,36 @@ TEST_F(PersonEditorTest, MetricWeightTheUserLeftAloneKeepsItsGrams) {
     EXPECT_EQ(person.GetWeight(), 71000);
 }
 
-TEST_F(PersonEditorTest, CountryOutsideTheListIsStoredEmpty) {
-    CZelPerson person = Anna();
-    person.SetCountry(QStringLiteral("Deutschland"));
-    Ctrl().Begin(person, false);
-    EXPECT_EQ(Form().CountryComboBox->currentIndex(), -1);
-    Form().OKButtonClick();
-    ASSERT_TRUE(Ctrl().Finish(person));
-    EXPECT_EQ(person.GetCountry(), QString());
+// Our list lacks some countries older records carry; such a country is kept unless the user
+// chooses another one from the list.
+TEST_F(PersonEditorTest, CountryOutsideTheListIsKeptUntilAnotherIsChosen) {
+    struct Case {
+        QString stored;
+        QString chosen;  // empty: the list is left alone
+        QString kept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Deutschland"), QString(), QStringLiteral("Deutschland")},
+        {QStringLiteral("Deutschland"), QStringLiteral("Germany"), QStringLiteral("Germany")},
+        {QStringLiteral("Austria"), QString(), QStringLiteral("Austria")},
+        {QStringLiteral("Austria"), QStringLiteral("Germany"), QStringLiteral("Germany")},
+        {QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {  // one window for all, as the browser keeps it
+        SCOPED_TRACE(c.stored.toStdString() + " / " + c.chosen.toStdString());
+        CZelPerson person = Anna();
+        person.SetCountry(c.stored);
+        Ctrl().Begin(person, false);
+        const bool listed = !c.stored.isEmpty() && Form().CountryComboBox->findText(c.stored) >= 0;
+        EXPECT_EQ(Form().CountryComboBox->currentIndex() >= 0, listed);
+        // An unlisted country still shows, so that nobody takes it for lost.
+        EXPECT_EQ(Form().CountryComboBox->placeholderText(), listed ? QString() : c.stored);
+        if (!c.chosen.isEmpty())
+            Form().CountryComboBox->setCurrentText(c.chosen);
+        Form().OKButtonClick();
+        ASSERT_TRUE(Ctrl().Finish(person));
+        EXPECT_EQ(person.GetCountry(), c.kept);
+    }
 }
 
 TEST_F(PersonEditorTest, NewPersonStartsWithTheDefaultsAndIsMaleUnlessChanged) {
@@ -460,6 +510,94 @@ TEST_F(PersonEditorTest, EditRunsTheWindowModallyAndChecksBeforeClosing) {
     EXPECT_EQ(person.GetLastName(), QStringLiteral("Lenz"));
     EXPECT_EQ(person.GetSex(), QStringLiteral("F"));
     EXPECT_EQ(modal.unexpected, 0);
+}
+
+TEST_F(PersonEditorTest, TabWalksTheFieldsInTheirScreenOrder) {
+    CZelPerson person = Anna();
+    Ctrl().Begin(person, false);
+    ASSERT_TRUE(ShowActive(Form()));
+    Form().FirstNameEdit->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 30 && QApplication::focusWidget(); ++i) {
+        const QString name = QApplication::focusWidget()->objectName();
+        if (i > 0 && name == QStringLiteral("FirstNameEdit"))
+            break;  // round and back to the start
+        if (visited.isEmpty() || visited.back() != name)
+            visited << name;  // the date field takes one Tab per part of the date
+        PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // One stop for the pair of sex buttons (the arrow keys move between them); the inch field is
+    // hidden in metric units; Tab leaves the note rather than writing a tab into it.
+    const QStringList expected = {"FirstNameEdit",  "LastNameEdit",    "AddressEdit", "PostCodeEdit",
+                                  "TownEdit",       "CountryComboBox", "PhoneEdit",   "EmailEdit",
+                                  "CustomIDEdit",   "HeightEdit",      "WeightEdit",  "MaleRadioButton",
+                                  "DateTimePicker", "AddInfoMemo",     "OKButton",    "CancelButton"};
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(PersonEditorTest, DateOfBirthCanBeTypedAndMustLieBetween1900AndToday) {
+    const QDate today = QDate::currentDate();
+    const QString format = QStringLiteral("dd.MM.yyyy");  // the tests' German locale
+    struct Case {
+        QString typed;
+        QDate date;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("17.05.1985"), QDate(1985, 5, 17), true},
+        {QStringLiteral("5.3.1985"), QDate(1985, 3, 5), true},
+        {QStringLiteral("17051985"), QDate(1985, 5, 17), true},
+        {QStringLiteral("31.10.2004"), QDate(2004, 10, 31), true},
+        {QStringLiteral("01.01.1900"), QDate(1900, 1, 1), true},
+        {today.toString(format), today, true},
+        {QStringLiteral("31.12.1899"), QDate(1899, 12, 31), false},
+        {today.addDays(1).toString(format), today.addDays(1), false},
+        {QStringLiteral("04.03.2990"), QDate(2990, 3, 4), false},
+    };
+    // Into the field by Tab, and over a date selected as a whole.
+    for (const bool selectAll : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString() + (selectAll ? " over the selection" : " after Tab"));
+            ctrl.reset();
+            dialogs.log.clear();
+            CZelPerson person = Anna();
+            Ctrl().Begin(person, false);
+            ASSERT_TRUE(ShowActive(Form()));
+            QDateEdit* field = Form().DateTimePicker;
+            field->setFocus(Qt::TabFocusReason);
+            if (selectAll)
+                field->selectAll();
+            TypeText(field, c.typed);
+            EXPECT_EQ(field->date(), c.date);
+            Form().OKButtonClick();
+            if (c.accepted) {
+                EXPECT_TRUE(dialogs.log.empty());
+                ASSERT_TRUE(Ctrl().Finish(person));
+                EXPECT_EQ(person.GetDateOfBirth(), Day(c.date.year(), c.date.month(), c.date.day()));
+            } else {
+                EXPECT_EQ(dialogs.Texts(QStringLiteral("message")),
+                          QStringList{QStringLiteral(
+                              "Bitte geben Sie ein Geburtsdatum zwischen 1900 und heute an.")});
+                EXPECT_TRUE(Form().isVisible());
+                EXPECT_EQ(Form().focusWidget(), field);
+                EXPECT_FALSE(Ctrl().Finish(person));
+                EXPECT_EQ(person.GetDateOfBirth(), Anna().GetDateOfBirth());
+            }
+        }
+    }
+}
+
+TEST_F(PersonEditorTest, StoredDateOfBirthOutsideTheRangeIsKeptWhenLeftAlone) {
+    // An old import without a date of birth carries day 0, 30 December 1899.
+    CZelPerson person = Anna();
+    person.SetDateOfBirth(0.0);
+    Ctrl().Begin(person, false);
+    Form().PhoneEdit->setText(QStringLiteral("0761 2"));
+    Form().OKButtonClick();
+    EXPECT_TRUE(dialogs.log.empty());
+    ASSERT_TRUE(Ctrl().Finish(person));
+    EXPECT_EQ(person.GetDateOfBirth(), 0.0);
+    EXPECT_EQ(person.GetPhone(), QStringLiteral("0761 2"));
 }
 
 // ---------------------------------------------------------------------------------------------
