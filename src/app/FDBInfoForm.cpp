@@ -5,14 +5,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CDayNumber.h"
 
 namespace {
+
+// Beyond this the lists scroll rather than push the window off a small screen.
+constexpr int kWidestList = 1100;
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -22,7 +27,8 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A flat, read-only list with fixed column widths.
+// A flat, read-only list. The widths are where the columns start; FitColumns widens them to
+// what they show.
 QTreeWidget* ReportList(const char* name, const QStringList& columns, const QList<int>& widths,
                         QWidget* parent) {
     auto* list = new QTreeWidget(parent);
@@ -33,13 +39,31 @@ QTreeWidget* ReportList(const char* name, const QStringList& columns, const QLis
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setHeaderLabels(columns);
     list->header()->setSectionsMovable(false);
-    int total = 0;
+    list->header()->setStretchLastSection(true);
     for (int i = 0; i < widths.size(); ++i) {
         list->setColumnWidth(i, widths[i]);
-        total += widths[i];
     }
-    list->setMinimumWidth(total + 24);
     return list;
+}
+
+// Every column as wide as its caption and its longest text (never narrower than it started);
+// the last one takes what is left. The list asks for the width that shows all of it, so the
+// window opens wide enough and can be made larger.
+void FitColumns(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    int total = 0;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        const int needed = std::max(header->sectionSizeHint(i),
+                                    static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(i));
+        if (i + 1 < list->columnCount()) {
+            list->setColumnWidth(i, std::max(list->columnWidth(i), needed));
+            total += list->columnWidth(i);
+        } else {
+            total += needed;
+        }
+    }
+    const int frame = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::min(total + frame, kWidestList));
 }
 
 }  // namespace
@@ -74,6 +98,9 @@ TDBInfoForm::TDBInfoForm(QWidget* owner, CZelBDataManager& dataManager) : QDialo
     layout->addWidget(buttons);
 
     Fill(dataManager);
+    for (QTreeWidget* list : {GeneralInformationListView, SoftwaresListView, TestRefListView}) {
+        FitColumns(list);
+    }
 }
 
 QString TDBInfoForm::SizeText(qint64 bytes) {
@@ -96,7 +123,9 @@ QString TDBInfoForm::EncryptionText(bool hasKey) {
 }
 
 void TDBInfoForm::AddGeneralRow(const QString& feature, const QString& value) {
-    new QTreeWidgetItem(GeneralInformationListView, {feature, value});
+    auto* item = new QTreeWidgetItem(GeneralInformationListView, {feature, value});
+    // A long path may still end beyond a narrow window.
+    item->setToolTip(1, value);
 }
 
 void TDBInfoForm::Fill(CZelBDataManager& dataManager) {

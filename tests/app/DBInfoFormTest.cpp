@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "app/FDBInfoForm.h"
@@ -51,10 +55,12 @@ protected:
     void SetUp() override { qputenv("MYODEX_DATA_DIR", (temp.Path() + "/data").toUtf8()); }
     void TearDown() override { qunsetenv("MYODEX_DATA_DIR"); }
 
-    std::unique_ptr<CZelBDataManager> Open(const std::optional<QByteArray>& key) {
+    std::unique_ptr<CZelBDataManager> Open(const std::optional<QByteArray>& key,
+                                           const QString& name = QStringLiteral("zel.s3db")) {
         auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
         connection->SetKey(key);
-        EXPECT_TRUE(connection->Open(temp.File("zel.s3db")));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(temp.File(name)).path()));
+        EXPECT_TRUE(connection->Open(temp.File(name)));
         return std::make_unique<CZelBDataManager>(std::move(connection));
     }
 
@@ -121,4 +127,30 @@ TEST_F(DBInfoFormTest, EveryProgramOfTheFileIsListed) {
                 Row(form.SoftwaresListView, 0).contains("Andere Software"));
     EXPECT_EQ(form.SoftwaresListView->headerItem()->text(3), "Letzte Aktualisierung");
     EXPECT_EQ(form.TestRefListView->headerItem()->text(1), "Tabelle");
+}
+
+// At the size the window opens with, every caption and every text is shown whole, also a long
+// path to the database file.
+TEST_F(DBInfoFormTest, OpensWideEnoughForEveryCaptionAndText) {
+    auto manager = Open(std::nullopt, QStringLiteral("Gemeinsame Dokumente/ZEL Labs/ZelDB30/zel.s3db"));
+    TDBInfoForm form(nullptr, *manager);
+    form.show();
+    QApplication::processEvents();
+    for (const QTreeWidget* list :
+         {form.GeneralInformationListView, form.SoftwaresListView, form.TestRefListView}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            // What the column shows of its width: the last one ends at the list's edge.
+            const int shown = column + 1 < list->columnCount()
+                                  ? header->sectionSize(column)
+                                  : list->viewport()->width() - header->sectionViewportPosition(column);
+            const QString caption = list->headerItem()->text(column);
+            EXPECT_LT(header->fontMetrics().horizontalAdvance(caption), shown) << caption.toStdString();
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QString text = list->topLevelItem(row)->text(column);
+                EXPECT_LT(list->fontMetrics().horizontalAdvance(text), shown) << text.toStdString();
+            }
+        }
+    }
 }
