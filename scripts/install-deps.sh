@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev libgl-dev
+  qt6-translations-l10n
   libsimpleini-dev
   libminizip-dev zlib1g-dev
   pxlib-dev

@@ -1,16 +1,28 @@
 #include "app/CMyodexApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/CQtUserDialogs.h"
 #include "app/FMainForm.h"
 #include "platform/CVersionInfo.h"
 
+bool CMyodexApplication::InstallQtTranslation(QTranslator& translator) {
+    // The program speaks German whatever the desktop's language, so Qt's dialogs do as well.
+    if (!translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return false;
+    }
+    return QCoreApplication::installTranslator(&translator);
+}
+
 int CMyodexApplication::Run(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("myodex"));
     QApplication::setApplicationDisplayName(CVersionInfo::ApplicationTitle());
     QApplication::setApplicationVersion(CVersionInfo::FileVersion());
+    QTranslator qtTexts;
+    InstallQtTranslation(qtTexts);
 
     CQtUserDialogs dialogs;
     SetUserDialogs(&dialogs);

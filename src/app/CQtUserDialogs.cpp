@@ -48,18 +48,43 @@ int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
 }  // namespace
 
 QWidget* CQtUserDialogs::Parent() const {
-    if (m_parent) {
-        return m_parent;
+    // The box belongs to the window that asked: an open editor stays in view behind it instead of
+    // dropping behind the main window while its message shows.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
     }
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        return active;
+    }
+    return m_parent;
+}
+
+QMessageBox::Icon CQtUserDialogs::BoxIcon(EIcon icon) {
+    switch (icon) {
+        case EIcon::Information:
+            return QMessageBox::Information;
+        case EIcon::Warning:
+            return QMessageBox::Warning;
+        case EIcon::Error:
+            return QMessageBox::Critical;
+        case EIcon::Question:
+            return QMessageBox::Question;
+        case EIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
 }
 
 void CQtUserDialogs::Message(const QString& text) {
-    ShowBox(Parent(), QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowMessage(EIcon::None, text);
 }
 
 void CQtUserDialogs::Error(const QString& text) {
-    ShowBox(Parent(), QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowMessage(EIcon::Error, text);
+}
+
+void CQtUserDialogs::ShowMessage(EIcon icon, const QString& text) {
+    ShowBox(Parent(), BoxIcon(icon), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool CQtUserDialogs::Question(const QString& text, bool defaultYes) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/CaUserDialogs.h"
 
 // The application's dialogs: Qt message boxes and the program's password windows, with the
-// application title as caption, centred on the main window.
+// application title as caption, each owned by the window that asked.
 class CQtUserDialogs final : public CaUserDialogs {
 public:
     void SetParentWindow(QWidget* parent) { m_parent = parent; }
@@ -14,6 +15,7 @@ public:
     void Message(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text, bool defaultYes) override;
+    void ShowMessage(EIcon icon, const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;
@@ -21,6 +23,8 @@ public:
     bool EnterNewPassword(QString& password, QString& repeated) override;
 
 private:
+    // The open modal window, else the active window, else the main window.
     QWidget* Parent() const;
+    static QMessageBox::Icon BoxIcon(EIcon icon);
     QPointer<QWidget> m_parent;
 };

@@ -56,7 +56,7 @@ CZelBMainCtrl::CZelBMainCtrl(TMainForm& window) : m_window(window) {
         settings.SetDatabasePath(path);
     }
     if (path.isEmpty()) {
-        UserDialogs().Message(QStringLiteral("Schwerwiegender Fehler: Keine Verbindung zur Datenbank!"));
+        UserDialogs().Error(QStringLiteral("Schwerwiegender Fehler: Keine Verbindung zur Datenbank!"));
         throw CStartupError("no database path");
     }
     if (!EnsureDatabaseFolder(path)) {
@@ -86,11 +86,10 @@ void CZelBMainCtrl::CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> conne
     try {
         m_dataManager = std::make_unique<CZelBDataManager>(std::move(connection));
     } catch (const CDataManagerError& error) {
-        UserDialogs().Message(
-            QString::fromUtf8(error.what()) +
-            QStringLiteral("\n\nStellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für "
-                           "die Datenbank und die Programmverzeichnisse verfügen.\n\n"
-                           "Die Anwendung wird jetzt beendet."));
+        UserDialogs().Error(QString::fromUtf8(error.what()) +
+                            QStringLiteral("\n\nStellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für "
+                                           "die Datenbank und die Programmverzeichnisse verfügen.\n\n"
+                                           "Die Anwendung wird jetzt beendet."));
         throw CStartupError("database cannot be loaded");
     }
 }
@@ -165,13 +164,14 @@ int CZelBMainCtrl::OpenDatabase(CZelDatabase_SQLite& db, const QString& path) {
         case CZelKeyProbe::Outcome::Opened:
             return result.mode;
         case CZelKeyProbe::Outcome::CannotOpen:
-            UserDialogs().Message(QDir::toNativeSeparators(path) +
-                                  QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
+            UserDialogs().Error(QDir::toNativeSeparators(path) +
+                                QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
             throw CStartupError("database cannot be opened");
         case CZelKeyProbe::Outcome::WrongPassword:
             break;
     }
-    UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+    // The same error box as a wrong password at a change of database: the program ends on it.
+    UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
     m_window.RequestTermination();
     throw CStartupError("wrong password");
 }

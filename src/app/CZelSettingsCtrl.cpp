@@ -163,7 +163,7 @@ void CZelSettingsCtrl::ReadBaseKeys(const CIniFile& ini) {
     // The record now holds the replacements, so the next save writes them and the user hears of
     // these paths only once.
     if (!unusable.isEmpty()) {
-        UserDialogs().Message(
+        UserDialogs().Information(
             QStringLiteral("Folgende Pfade aus den bisherigen Einstellungen bezeichnen Orte auf einem "
                            "Windows-Rechner und können hier nicht verwendet werden:\n\n") +
             unusable.join(QLatin1Char('\n')));

@@ -53,6 +53,9 @@ namespace {
 constexpr int kMenuButtonHeight = 21;
 constexpr int kToolButtonHeight = 44;
 constexpr int kUpperPanelHeight = 68;
+// Tool-button images: beside the caption while the window is wide enough, smaller under it when not.
+constexpr int kIconBeside = 24;
+constexpr int kIconUnder = 16;
 
 const QColor kMaleColour(0x2f, 0x6d, 0xb5);
 const QColor kFemaleColour(0xc0, 0x4a, 0x6e);
@@ -360,7 +363,7 @@ void TMainForm::CreateMenus() {
 }
 
 QToolButton* TMainForm::AddToolButton(QToolBar* group, const char* name, const QString& caption,
-                                      const QString& hint, const QIcon& icon) {
+                                      const QString& hint, const QIcon& icon, const QString& menuText) {
     auto* button = new QToolButton(group);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
@@ -370,8 +373,70 @@ QToolButton* TMainForm::AddToolButton(QToolBar* group, const char* name, const Q
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setFixedHeight(kToolButtonHeight);
+    // An entry of the bar's overflow menu stands for the button when the window is too narrow to
+    // show it; choosing it there is a click on the button.
+    auto* stand = new QAction(icon, menuText.isEmpty() ? caption.trimmed() : menuText, this);
+    stand->setToolTip(hint);
+    connect(stand, &QAction::triggered, button, &QToolButton::click);
+    connect(button, &QToolButton::toggled, stand, [stand](bool down) {
+        stand->setCheckable(true);
+        stand->setChecked(down);
+    });
     group->addWidget(button);
+    m_standIns.insert(button, stand);
     return button;
+}
+
+void TMainForm::FillOverflowMenu(QMenu* menu) {
+    // The bar itself offers only the buttons' separators here: buttons it did not create itself
+    // have no entry of their own.
+    menu->clear();
+    bool separate = false;
+    for (QAction* item : ButtonsToolBar->actions()) {
+        if (item->isSeparator()) {
+            separate = !menu->isEmpty();
+            continue;
+        }
+        auto* button = qobject_cast<QToolButton*>(ButtonsToolBar->widgetForAction(item));
+        QAction* stand = m_standIns.value(button);
+        if (!stand || button->isVisible()) {
+            continue;
+        }
+        if (separate) {
+            menu->addSeparator();
+            separate = false;
+        }
+        menu->addAction(stand);
+    }
+}
+
+void TMainForm::ArrangeToolButtons() {
+    if (!m_overflowHooked) {
+        if (auto* extension =
+                ButtonsToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+            if (QMenu* menu = extension->menu()) {
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillOverflowMenu(menu); });
+                m_overflowHooked = true;
+            }
+        }
+    }
+    // The width the captions need beside their images, measured while they stand there.
+    if (m_standIns.isEmpty() || m_standIns.begin().key()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) {
+        m_besideWidth = ButtonsToolBar->sizeHint().width();
+    }
+    const bool beside = ButtonsToolBar->width() >= m_besideWidth;
+    const Qt::ToolButtonStyle style = beside ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon;
+    const int icon = beside ? kIconBeside : kIconUnder;
+    ButtonsToolBar->setIconSize(QSize(icon, icon));
+    for (QToolButton* button : m_standIns.keys()) {
+        button->setToolButtonStyle(style);
+        button->setIconSize(QSize(icon, icon));
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ArrangeToolButtons();
 }
 
 void TMainForm::CreateToolButtons() {
@@ -394,28 +459,27 @@ void TMainForm::CreateToolButtons() {
 
     ButtonsToolBar = NewBar("ButtonsToolBar", UpperPanel);
     ButtonsToolBar->setFixedHeight(kUpperPanelHeight - kMenuButtonHeight - 2);
-    ButtonsToolBar->setIconSize(QSize(24, 24));
+    ButtonsToolBar->setIconSize(QSize(kIconBeside, kIconBeside));
     upperLayout->addWidget(ButtonsToolBar);
-    const auto addGroup = [this](const char* name) {
-        QToolBar* group = NewBar(name, ButtonsToolBar);
-        group->setIconSize(QSize(24, 24));
+    // The groups of buttons stand in one bar, parted by separators, so that the bar's overflow menu
+    // ("»") can offer every button that has no room.
+    const auto addGroup = [this] {
         if (!ButtonsToolBar->actions().isEmpty()) {
             ButtonsToolBar->addSeparator();
         }
-        ButtonsToolBar->addWidget(group);
-        return group;
+        return ButtonsToolBar;
     };
 
     const QPixmap group = GroupPixmap(32);
     const QPixmap person = PersonPixmap(32, kMaleColour);
 
-    ShowToolBar = addGroup("ShowToolBar");
-    DatabaseToolButton = AddToolButton(ShowToolBar, "DatabaseToolButton", QStringLiteral("  Datenbank  "),
+    QToolBar* bar = addGroup();
+    DatabaseToolButton = AddToolButton(bar, "DatabaseToolButton", QStringLiteral("  Datenbank  "),
                                        QStringLiteral("DB Verzeichnis"), QIcon(DatabasePixmap(32)));
     SearchToolButton =
-        AddToolButton(ShowToolBar, "SearchToolButton", QStringLiteral("Suchen"), QStringLiteral("DB suchen"),
+        AddToolButton(bar, "SearchToolButton", QStringLiteral("Suchen"), QStringLiteral("DB suchen"),
                       ThemeIcon("edit-find", QStyle::SP_FileDialogContentsView));
-    ContainerToolButton = AddToolButton(ShowToolBar, "ContainerToolButton", QStringLiteral("Container"),
+    ContainerToolButton = AddToolButton(bar, "ContainerToolButton", QStringLiteral("Container"),
                                         QStringLiteral("DB Shortcuts' Zwischenspeicher"),
                                         ThemeIcon("folder", QStyle::SP_DirClosedIcon));
     // One view button down at a time, or none: the browser hides itself when its button is raised.
@@ -433,46 +497,46 @@ void TMainForm::CreateToolButtons() {
         });
     }
 
-    NavigationToolBar = addGroup("NavigationToolBar");
-    AddGroupToolButton = AddToolButton(NavigationToolBar, "AddGroupToolButton", QStringLiteral("Hinzufügen"),
-                                       QStringLiteral("Neue Gruppe hinzufügen"), Badged(group, true));
-    EditGroupToolButton =
-        AddToolButton(NavigationToolBar, "EditGroupToolButton", QStringLiteral("Bearbeiten"),
-                      QStringLiteral("Bearbeiten der gewählten Gruppe"), Badged(group, false));
-    AddPersonToolButton =
-        AddToolButton(NavigationToolBar, "AddPersonToolButton", QStringLiteral("Hinzufügen"),
-                      QStringLiteral("Neue Person zur gewählten Gruppe hinzufügen"), Badged(person, true));
-    EditPersonToolButton =
-        AddToolButton(NavigationToolBar, "EditPersonToolButton", QStringLiteral("Bearbeiten"),
-                      QStringLiteral("Bearbeiten der gewählten Person"), Badged(person, false));
-    DeleteToolButton = AddToolButton(NavigationToolBar, "DeleteToolButton", QStringLiteral("Löschen"),
+    bar = addGroup();
+    AddGroupToolButton = AddToolButton(bar, "AddGroupToolButton", QStringLiteral("Hinzufügen"),
+                                       QStringLiteral("Neue Gruppe hinzufügen"), Badged(group, true),
+                                       QStringLiteral("Gruppe hinzufügen"));
+    EditGroupToolButton = AddToolButton(bar, "EditGroupToolButton", QStringLiteral("Bearbeiten"),
+                                        QStringLiteral("Bearbeiten der gewählten Gruppe"),
+                                        Badged(group, false), QStringLiteral("Gruppe anzeigen/bearbeiten"));
+    AddPersonToolButton = AddToolButton(bar, "AddPersonToolButton", QStringLiteral("Hinzufügen"),
+                                        QStringLiteral("Neue Person zur gewählten Gruppe hinzufügen"),
+                                        Badged(person, true), QStringLiteral("Person hinzufügen"));
+    EditPersonToolButton = AddToolButton(bar, "EditPersonToolButton", QStringLiteral("Bearbeiten"),
+                                         QStringLiteral("Bearbeiten der gewählten Person"),
+                                         Badged(person, false), QStringLiteral("Person anzeigen/bearbeiten"));
+    DeleteToolButton = AddToolButton(bar, "DeleteToolButton", QStringLiteral("Löschen"),
                                      QStringLiteral("Gewähltes Objekt löschen"),
                                      ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
 
-    FileMenuToolBar = addGroup("FileMenuToolBar");
-    ExportDataToolButton = AddToolButton(FileMenuToolBar, "ExportDataToolButton", QStringLiteral("Export"),
+    bar = addGroup();
+    ExportDataToolButton = AddToolButton(bar, "ExportDataToolButton", QStringLiteral("Export"),
                                          QStringLiteral("Daten exportieren"),
                                          ThemeIcon("document-export", QStyle::SP_DialogSaveButton));
     PrintToolButton =
-        AddToolButton(FileMenuToolBar, "PrintToolButton", QStringLiteral("Drucken"),
-                      QStringLiteral("Drucken"), ThemeIcon("document-print", QStyle::SP_FileIcon));
-    PrintPreviewToolButton =
-        AddToolButton(FileMenuToolBar, "PrintPreviewToolButton", QStringLiteral(" Vorschau "),
-                      QStringLiteral("Vorschau drucken"),
-                      ThemeIcon("document-print-preview", QStyle::SP_FileDialogContentsView));
+        AddToolButton(bar, "PrintToolButton", QStringLiteral("Drucken"), QStringLiteral("Drucken"),
+                      ThemeIcon("document-print", QStyle::SP_FileIcon));
+    PrintPreviewToolButton = AddToolButton(
+        bar, "PrintPreviewToolButton", QStringLiteral(" Vorschau "), QStringLiteral("Vorschau drucken"),
+        ThemeIcon("document-print-preview", QStyle::SP_FileDialogContentsView));
 
-    ToolBar2 = addGroup("ToolBar2");
-    AnalyseToolButton = AddToolButton(ToolBar2, "AnalyseToolButton", QStringLiteral("  Analysieren  "),
+    bar = addGroup();
+    AnalyseToolButton = AddToolButton(bar, "AnalyseToolButton", QStringLiteral("  Analysieren  "),
                                       QStringLiteral("Gewählten Test analysieren"), QIcon(TestPixmap(32)));
-    CompareToolButton = AddToolButton(ToolBar2, "CompareToolButton", QStringLiteral("Vergleichen"),
+    CompareToolButton = AddToolButton(bar, "CompareToolButton", QStringLiteral("Vergleichen"),
                                       QStringLiteral("Vorhandene Tests des gewählten Objekts vergleichen"),
                                       ThemeIcon("view-list-details", QStyle::SP_FileDialogDetailedView));
 
-    ToolBar1 = addGroup("ToolBar1");
-    PerformTestToolButton = AddToolButton(
-        ToolBar1, "PerformTestToolButton", QStringLiteral("Test durchführen"),
-        QStringLiteral("Test durchführen"), ThemeIcon("media-playback-start", QStyle::SP_MediaPlay));
-    MachinesToolButton = AddToolButton(ToolBar1, "MachinesToolButton", QStringLiteral("Geräte"),
+    bar = addGroup();
+    PerformTestToolButton = AddToolButton(bar, "PerformTestToolButton", QStringLiteral("Test durchführen"),
+                                          QStringLiteral("Test durchführen"),
+                                          ThemeIcon("media-playback-start", QStyle::SP_MediaPlay));
+    MachinesToolButton = AddToolButton(bar, "MachinesToolButton", QStringLiteral("Geräte"),
                                        QStringLiteral("Geräteliste durchsuchen"),
                                        ThemeIcon("computer", QStyle::SP_ComputerIcon));
 
@@ -494,11 +558,6 @@ void TMainForm::CreateToolButtons() {
                                 DeleteToolButton, ExportDataToolButton, PrintToolButton,
                                 PrintPreviewToolButton, AnalyseToolButton, CompareToolButton}) {
         SetCommandEnabled(button, false);
-    }
-    // A group keeps its buttons together; when the window is too narrow, whole groups move into the
-    // bar's overflow menu rather than each group hiding its own last buttons.
-    for (QToolBar* bar : {ShowToolBar, NavigationToolBar, FileMenuToolBar, ToolBar2, ToolBar1}) {
-        bar->setMinimumWidth(bar->sizeHint().width());
     }
     setMenuWidget(UpperPanel);
 }
@@ -529,6 +588,10 @@ void TMainForm::SetCommandEnabled(QObject* command, bool enabled) {
     if (auto* item = qobject_cast<QAction*>(command)) {
         item->setEnabled(state);
     } else if (auto* widget = qobject_cast<QWidget*>(command)) {
+        // The overflow menu's entry follows its button.
+        if (QAction* stand = m_standIns.value(qobject_cast<QToolButton*>(widget))) {
+            stand->setEnabled(state);
+        }
         widget->setEnabled(state);
     }
 }
@@ -652,9 +715,16 @@ void TMainForm::ExportDataClick(QObject* sender) {
     }
 }
 
+QPrinter& TMainForm::Printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *m_printer;
+}
+
 void TMainForm::PrinterSetupItemClick() {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     dialog.exec();
 }
 
@@ -737,7 +807,7 @@ void TMainForm::EditMachinesClick() {
 void TMainForm::HelpContentsItemClick() {
     const QString path = CFolders::ProgramDataFolder() + QLatin1Char('/') + ManualFileName();
     if (!QFileInfo(path).isFile()) {
-        UserDialogs().Message(QStringLiteral("Benutzerhandbuch") + QStringLiteral(" \"") + ManualFileName() +
+        UserDialogs().Warning(QStringLiteral("Benutzerhandbuch") + QStringLiteral(" \"") + ManualFileName() +
                               QStringLiteral("\" ") + QStringLiteral("nicht gefunden!"));
         return;
     }

@@ -13,6 +13,8 @@ class QFontMetrics;
 class QIcon;
 class QMenu;
 class QPainter;
+class QPrinter;
+class QResizeEvent;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -57,6 +59,10 @@ public:
     bool IsCommandAvailable(QObject* command) const { return !m_unavailable.contains(command); }
     QList<QObject*> UnavailableCommands() const { return m_unavailable.values(); }
 
+    // The printer that "Drucker einrichten" sets up and that printing and the print preview use,
+    // kept for the program's run.
+    QPrinter& Printer();
+
     // The manual beside the program's data; a missing file is reported.
     static QString ManualFileName() { return QStringLiteral("Myodex Software.pdf"); }
 
@@ -80,12 +86,8 @@ public:
     QToolButton* EditMenuButton = nullptr;
     QToolButton* PlatformMenuButton = nullptr;
     QToolButton* HelpMenuButton = nullptr;
+    // The tool buttons in their groups (view, navigation, file, analysis, test), parted by separators.
     QToolBar* ButtonsToolBar = nullptr;
-    QToolBar* ShowToolBar = nullptr;
-    QToolBar* NavigationToolBar = nullptr;
-    QToolBar* FileMenuToolBar = nullptr;
-    QToolBar* ToolBar2 = nullptr;
-    QToolBar* ToolBar1 = nullptr;
     QStatusBar* MainStatusBar = nullptr;
     TStatusPanel* StatusPanel0 = nullptr;
     TStatusPanel* StatusPanel1 = nullptr;
@@ -175,12 +177,20 @@ public:
     // Paints one status-bar panel; nothing while there is no controller.
     void DrawStatusPanel(QPainter& painter, int index, const QRect& rect);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Captions beside the images when the window is wide enough for all buttons, else under them.
+    void ArrangeToolButtons();
+    // Lists the tool buttons without room in the bar's overflow menu as it opens.
+    void FillOverflowMenu(QMenu* menu);
     void CreateMenus();
     void CreateToolButtons();
     void CreateStatusBar();
+    // menuText names the button in the overflow menu where its caption alone would be ambiguous.
     QToolButton* AddToolButton(QToolBar* group, const char* name, const QString& caption, const QString& hint,
-                               const QIcon& icon);
+                               const QIcon& icon, const QString& menuText = {});
     void SetCommandEnabled(QObject* command, bool enabled);
 
     std::unique_ptr<CZelBMainCtrl> m_controller;
@@ -190,4 +200,9 @@ private:
     QSet<QObject*> m_unavailable;
     // What the rules last asked for, applied when a command becomes available.
     QHash<QObject*, bool> m_wanted;
+    // Each tool button's entry in the bar's overflow menu.
+    QHash<QToolButton*, QAction*> m_standIns;
+    int m_besideWidth = 0;
+    bool m_overflowHooked = false;
+    std::unique_ptr<QPrinter> m_printer;
 };

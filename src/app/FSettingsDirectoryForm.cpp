@@ -1,11 +1,15 @@
 #include "app/FSettingsDirectoryForm.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/CZelSettingsCtrl.h"
+#include "platform/CFolders.h"
 
 TSettingsDirectoryForm::TSettingsDirectoryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsDirectoryForm"));
@@ -15,14 +19,24 @@ TSettingsDirectoryForm::TSettingsDirectoryForm(QWidget* parent) : QDialog(parent
     auto* group = new QGroupBox(QStringLiteral("Einstellungen und Datenbank"), this);
     group->setObjectName(QStringLiteral("LocationRadioGroup"));
     auto* groupLayout = new QVBoxLayout(group);
+    // The folders as this system names them; the path below each choice says where it leads.
+    const auto addChoice = [&](const char* name, const QString& caption, const QString& folder) {
+        auto* radio = new QRadioButton(caption, group);
+        radio->setObjectName(QString::fromLatin1(name));
+        groupLayout->addWidget(radio);
+        auto* path = new QLabel(QDir::toNativeSeparators(folder + QStringLiteral("/ZEL Labs")), group);
+        path->setObjectName(QString::fromLatin1(name) + QStringLiteral("Path"));
+        path->setIndent(radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8);
+        path->setEnabled(false);
+        groupLayout->addWidget(path);
+        return radio;
+    };
     CommonDocumentsRadio =
-        new QRadioButton(QStringLiteral("All Windows Users (Public Documents) - Empfohlen "), group);
-    CommonDocumentsRadio->setObjectName(QStringLiteral("CommonDocumentsRadio"));
+        addChoice("CommonDocumentsRadio", QStringLiteral("Alle Benutzer (gemeinsamer Ordner) - Empfohlen"),
+                  CFolders::CommonDocuments());
     CommonDocumentsRadio->setChecked(true);
-    MyDocumentsRadio = new QRadioButton(QStringLiteral("Current Windows User (My Documents)"), group);
-    MyDocumentsRadio->setObjectName(QStringLiteral("MyDocumentsRadio"));
-    groupLayout->addWidget(CommonDocumentsRadio);
-    groupLayout->addWidget(MyDocumentsRadio);
+    MyDocumentsRadio = addChoice(
+        "MyDocumentsRadio", QStringLiteral("Nur für mich (eigener Dokumentenordner)"), CFolders::Documents());
     layout->addWidget(group);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));

@@ -7,14 +7,29 @@
 // answer without a modal box ever appearing.
 class CaUserDialogs {
 public:
+    // The symbol a message box carries.
+    enum class EIcon { None, Information, Warning, Error, Question };
+
     virtual ~CaUserDialogs() = default;
 
-    // The plain message window (caption = application title, OK button).
+    // The plain message window (caption = application title, OK button, no symbol).
     virtual void Message(const QString& text) = 0;
     // The error box (caption = application title, error icon).
     virtual void Error(const QString& text) = 0;
     // A Yes/No question with a question icon; returns true for Yes.
     virtual bool Question(const QString& text, bool defaultYes = true) = 0;
+
+    // A message box with the given symbol (caption = application title, OK button). A service
+    // that knows no symbols shows it as the plain message, or as the error box for an error.
+    virtual void ShowMessage(EIcon icon, const QString& text) {
+        if (icon == EIcon::Error) {
+            Error(text);
+        } else {
+            Message(text);
+        }
+    }
+    void Information(const QString& text) { ShowMessage(EIcon::Information, text); }
+    void Warning(const QString& text) { ShowMessage(EIcon::Warning, text); }
 
     // File and folder choosers; an empty result means the user cancelled.
     virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -233,6 +237,7 @@ TEST_F(MainFormTest, AMissingManualIsReported) {
     window.HelpContentsItem->trigger();
     EXPECT_EQ(dialogs.Texts("message"),
               QStringList({QStringLiteral("Benutzerhandbuch \"Myodex Software.pdf\" nicht gefunden!")}));
+    EXPECT_EQ(dialogs.IconOf(QStringLiteral("Benutzerhandbuch")), CaUserDialogs::EIcon::Warning);
 }
 
 TEST_F(MainFormTest, OneViewButtonDownAtATimeOrNone) {
@@ -251,6 +256,114 @@ TEST_F(MainFormTest, OneViewButtonDownAtATimeOrNone) {
     window.DatabaseToolButton->click();
     EXPECT_TRUE(window.DatabaseToolButton->isChecked());
     EXPECT_FALSE(window.ContainerToolButton->isChecked());
+}
+
+namespace {
+
+// The tool buttons the bar shows and the entries of its overflow menu, after a resize to width.
+struct CToolBarState {
+    QStringList hidden;    // object names of buttons without room
+    QStringList overflow;  // texts of the overflow menu's entries
+    QToolButton* extension = nullptr;
+    int height = 0;  // of the tallest button's wish
+};
+
+CToolBarState ToolBarAt(TMainForm& window, int width) {
+    // The start-up maximises the window, which keeps it within the (small) test screen.
+    window.setWindowState(Qt::WindowNoState);
+    window.show();
+    window.resize(width, 800);
+    QApplication::processEvents();
+    CToolBarState state;
+    state.extension = window.ButtonsToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    for (QToolButton* button : window.ButtonsToolBar->findChildren<QToolButton*>()) {
+        if (button == state.extension) {
+            continue;
+        }
+        state.height = qMax(state.height, button->sizeHint().height());
+        if (!button->isVisible()) {
+            state.hidden << button->objectName();
+        }
+    }
+    if (state.extension && state.extension->isVisible() && state.extension->menu()) {
+        // The bar fills its menu as it opens.
+        Q_EMIT state.extension->menu()->aboutToShow();
+        for (const QAction* entry : state.extension->menu()->actions()) {
+            if (!entry->isSeparator()) {
+                state.overflow << entry->text();
+            }
+        }
+    }
+    return state;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, TheToolBarFitsAtCommonWidthsAndTheOverflowMenuReachesTheRest) {
+    TMainForm window;
+    ASSERT_NE(window.GetController(), nullptr);
+    for (int width : {1600, 1280}) {
+        const CToolBarState state = ToolBarAt(window, width);
+        EXPECT_TRUE(state.hidden.isEmpty()) << width << ": " << state.hidden.join(", ").toStdString();
+        EXPECT_LE(state.height, window.ButtonsToolBar->height()) << width;
+    }
+    // Captions stand beside their images where there is room for all, else under them.
+    EXPECT_EQ(window.DatabaseToolButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(ToolBarAt(window, 2400).hidden.isEmpty());
+    EXPECT_EQ(window.DatabaseToolButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    ToolBarAt(window, 1280);
+    EXPECT_EQ(window.DatabaseToolButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+    // Far too narrow: the last buttons move into the menu behind "»", which offers them by name
+    // and works like the buttons, disabled ones included.
+    const CToolBarState narrow = ToolBarAt(window, 520);
+    ASSERT_FALSE(narrow.hidden.isEmpty());
+    EXPECT_TRUE(narrow.hidden.contains("MachinesToolButton"));
+    ASSERT_NE(narrow.extension, nullptr);
+    EXPECT_TRUE(narrow.extension->isVisible());
+    EXPECT_TRUE(narrow.overflow.contains(QStringLiteral("Test durchführen")))
+        << narrow.overflow.join(", ").toStdString();
+    EXPECT_TRUE(narrow.overflow.contains(QStringLiteral("Vergleichen")));
+    for (QAction* entry : narrow.extension->menu()->actions()) {
+        if (entry->text() == QStringLiteral("Analysieren")) {
+            EXPECT_FALSE(entry->isEnabled());  // no test selected
+        }
+    }
+    // An entry works like its button, also a view button's.
+    window.ContainerToolButton->hide();
+    Q_EMIT narrow.extension->menu()->aboutToShow();
+    QAction* container = nullptr;
+    for (QAction* entry : narrow.extension->menu()->actions()) {
+        if (entry->text() == QStringLiteral("Container")) {
+            container = entry;
+        }
+    }
+    ASSERT_NE(container, nullptr);
+    container->trigger();
+    EXPECT_TRUE(window.ContainerToolButton->isChecked());
+    EXPECT_FALSE(window.DatabaseToolButton->isChecked());
+    EXPECT_TRUE(container->isChecked());
+}
+
+TEST_F(MainFormTest, PrinterSetUpConfiguresThePrinterThatPrintingUses) {
+    TMainForm window;
+    ASSERT_NE(window.GetController(), nullptr);
+    QList<QPrinter*> shown;
+    for (int i = 0; i < 2; ++i) {
+        modal.On("PageSetupDialog", [&](QWidget* w) {
+            auto* dialog = qobject_cast<QPageSetupDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            shown << dialog->printer();
+            dialog->reject();
+        });
+    }
+    window.Printer().setPageOrientation(QPageLayout::Landscape);
+    window.PrinterSetupItem->trigger();
+    window.PrinterSetupItem->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], &window.Printer());
+    EXPECT_EQ(shown[1], &window.Printer());
+    EXPECT_EQ(window.Printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST_F(MainFormTest, AboutWindowShowsTheVersion) {

@@ -201,10 +201,11 @@ TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
         }
         EXPECT_EQ(caseDialogs.Texts("password").size(), size_t(c.prompts));
         EXPECT_TRUE(SavedSettings().contains(c.recorded)) << SavedSettings().toStdString();
+        EXPECT_TRUE(caseDialogs.Texts("message").isEmpty());
         if (c.opens) {
-            EXPECT_TRUE(caseDialogs.Texts("message").isEmpty());
+            EXPECT_TRUE(caseDialogs.Texts("error").isEmpty());
         } else {
-            EXPECT_EQ(caseDialogs.Texts("message"), QStringList({"Falsches Passwort!"}));
+            EXPECT_EQ(caseDialogs.Texts("error"), QStringList({"Falsches Passwort!"}));
         }
     }
     EXPECT_EQ(modal.unexpected, 0);
@@ -222,7 +223,7 @@ TEST_F(StartupTest, ADatabaseThatCannotBeLoadedEndsTheProgramWithAnExplanation) 
     TMainForm window;
     EXPECT_EQ(window.GetController(), nullptr);
     EXPECT_TRUE(window.IsTerminating());
-    const QStringList messages = dialogs.Texts("message");
+    const QStringList messages = dialogs.Texts("error");
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().endsWith(
         "\n\nStellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für die Datenbank und die "

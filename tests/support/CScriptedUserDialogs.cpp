@@ -9,15 +9,19 @@ CScriptedUserDialogs::~CScriptedUserDialogs() {
 }
 
 void CScriptedUserDialogs::Message(const QString& text) {
-    log.push_back({QStringLiteral("message"), text});
+    ShowMessage(EIcon::None, text);
 }
 
 void CScriptedUserDialogs::Error(const QString& text) {
-    log.push_back({QStringLiteral("error"), text});
+    ShowMessage(EIcon::Error, text);
+}
+
+void CScriptedUserDialogs::ShowMessage(EIcon icon, const QString& text) {
+    log.push_back({icon == EIcon::Error ? QStringLiteral("error") : QStringLiteral("message"), text, icon});
 }
 
 bool CScriptedUserDialogs::Question(const QString& text, bool defaultYes) {
-    log.push_back({QStringLiteral("question"), text});
+    log.push_back({QStringLiteral("question"), text, EIcon::Question});
     if (questionAnswers.empty()) {
         ++unexpected;
         return defaultYes;
@@ -96,4 +100,15 @@ bool CScriptedUserDialogs::Saw(const QString& kind, const QString& text) const {
         }
     }
     return false;
+}
+
+std::optional<CaUserDialogs::EIcon> CScriptedUserDialogs::IconOf(const QString& text) const {
+    for (const Entry& e : log) {
+        if ((e.kind == QLatin1String("message") || e.kind == QLatin1String("error") ||
+             e.kind == QLatin1String("question")) &&
+            e.text.contains(text)) {
+            return e.icon;
+        }
+    }
+    return std::nullopt;
 }

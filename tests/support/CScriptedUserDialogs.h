@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "platform/CaUserDialogs.h"
@@ -15,6 +16,8 @@ public:
     struct Entry {
         QString kind;  // "message", "error", "question", "password", "newpassword", "file", "folder"
         QString text;
+        // The symbol of a message box: messages of every symbol but the error are kind "message".
+        EIcon icon = EIcon::None;
     };
 
     CScriptedUserDialogs();            // installs itself
@@ -23,6 +26,7 @@ public:
     void Message(const QString& text) override;
     void Error(const QString& text) override;
     bool Question(const QString& text, bool defaultYes) override;
+    void ShowMessage(EIcon icon, const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;
@@ -47,4 +51,6 @@ public:
     QStringList Texts(const QString& kind) const;
     // True if any entry of the kind contains the text.
     bool Saw(const QString& kind, const QString& text) const;
+    // The symbol of the first message box (of any kind) containing the text; nullopt when none did.
+    std::optional<EIcon> IconOf(const QString& text) const;
 };
