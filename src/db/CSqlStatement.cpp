@@ -15,13 +15,65 @@ CSqlStatement::CSqlStatement(sqlite3* db, const QString& sql, Report report) : m
         CSqlTransaction::Error(m_db, CWin1252::RefusalMessage(bad));
         return;
     }
+    qsizetype tail = 0;
+    Prepare(text, 0, tail);
+}
+
+bool CSqlStatement::Prepare(const QByteArray& text, qsizetype offset, qsizetype& tail) {
     // prepare_v2: a failing step then carries the real error code and text, and a statement whose
     // schema changed underneath is prepared again by the engine instead of failing.
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+    const char* start = text.constData() + offset;
+    const char* next = nullptr;
+    if (sqlite3_prepare_v2(m_db, start, int(text.size() - offset), &m_stmt, &next) != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         ReportFailure();
+        tail = text.size();
+        return false;
     }
+    tail = next ? qsizetype(next - text.constData()) : text.size();
+    return true;
+}
+
+bool CSqlStatement::ExecuteScript(sqlite3* db, const QString& sql, Report report) {
+    if (!db) {
+        return false;
+    }
+    QByteArray text;
+    QString bad;
+    if (!CWin1252::Encode(sql, text, &bad)) {
+        CSqlTransaction::Error(db, CWin1252::RefusalMessage(bad));
+        return false;
+    }
+    qsizetype offset = 0;
+    while (offset < text.size()) {
+        CSqlStatement statement(db, report);
+        qsizetype tail = offset;
+        if (!statement.Prepare(text, offset, tail)) {
+            return false;
+        }
+        // Blanks or a comment after the last statement prepare to nothing.
+        if (statement.IsValid() && !statement.Execute()) {
+            return false;
+        }
+        if (tail <= offset) {
+            break;
+        }
+        offset = tail;
+    }
+    return true;
+}
+
+bool CSqlStatement::Query(sqlite3* db, const QString& sql, const Binder& bind, const RowReader& read,
+                          Report report) {
+    CSqlStatement statement(db, sql, report);
+    if (!statement.IsValid()) {
+        return false;
+    }
+    if (bind && !bind(statement)) {
+        return false;
+    }
+    return statement.ForEachRow(read);
 }
 
 CSqlStatement::~CSqlStatement() {
@@ -90,10 +142,13 @@ CSqlStatement::StepResult CSqlStatement::Step() {
     }
 }
 
-bool CSqlStatement::Execute() {
+bool CSqlStatement::ForEachRow(const RowReader& read) {
     for (;;) {
         switch (Step()) {
             case StepResult::Row:
+                if (read) {
+                    read(*this);
+                }
                 continue;
             case StepResult::Done:
                 return true;

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <deque>
+#include <functional>
 
 // One prepared statement on an open database: prepare on construction, bind by position, step,
-// read columns, finalize on destruction. Every table controller goes through it, so the engine's
-// error text is shown the same way everywhere.
+// read columns, finalize on destruction. Every table controller and the connection itself go
+// through it, with one loop over the rows (ForEachRow), so the engine's error text is shown the
+// same way everywhere.
 //
 // Text goes in and out as Windows-1252 bytes (the SQL text too); a text that Windows-1252 cannot
 // hold is refused with a clear message instead of being stored as "?".
@@ -18,6 +20,8 @@ public:
     // in the plain message window. Silent is for the few probes whose failure is an answer.
     enum class Report { Shown, Silent };
     enum class StepResult { Row, Done, Error };
+    using Binder = std::function<bool(CSqlStatement&)>;
+    using RowReader = std::function<void(CSqlStatement&)>;
 
     // One statement: text after the first is not run (sqlite3_exec is for scripts).
     CSqlStatement(sqlite3* db, const QString& sql, Report report = Report::Shown);
@@ -39,8 +43,21 @@ public:
     bool BindFileName(int pos, const QString& path);
 
     StepResult Step();
+    // Steps until the statement is done and hands every row to read (when given), in order. False
+    // when the statement was not prepared or a step fails; the rows before a failure have been
+    // handed over. A read that breaks off (a locked or damaged file) is a failure, not a short list.
+    bool ForEachRow(const RowReader& read);
     // Steps until the statement is done, ignoring rows.
-    bool Execute();
+    bool Execute() { return ForEachRow({}); }
+
+    // Prepares, binds and runs one statement to its end, handing every row to read. False when it
+    // cannot be prepared, a bind fails or a step fails; a failing bind says nothing (except for text
+    // that cannot be converted, see BindText).
+    static bool Query(sqlite3* db, const QString& sql, const Binder& bind, const RowReader& read,
+                      Report report = Report::Shown);
+    // Runs the statements of a script one after another, each to its end, and stops at the first
+    // that fails (reported as report says). A script of blanks only does nothing and succeeds.
+    static bool ExecuteScript(sqlite3* db, const QString& sql, Report report = Report::Shown);
     // Makes the statement ready to run again; bindings stay.
     void Reset();
 
@@ -61,6 +78,10 @@ public:
     static bool IsPlainIdentifier(const QString& name);
 
 private:
+    explicit CSqlStatement(sqlite3* db, Report report) : m_db(db), m_report(report) {}
+    // Prepares the first statement of text; tail receives where the next one starts. False, after
+    // the report, when the engine refuses it; true with no statement for text without one.
+    bool Prepare(const QByteArray& text, qsizetype offset, qsizetype& tail);
     bool Check(int rc);
     bool BindBytesAsText(int pos, const QByteArray& bytes);
     void ReportFailure() const;

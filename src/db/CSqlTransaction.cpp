@@ -15,9 +15,11 @@ struct HeldText {
     QString text;
 };
 
-// Per connection: how many guards hold its write lock, and what waits to be shown.
+// Per connection: how many guards hold its write lock, whether a transaction begun by Begin is
+// open, and what waits to be shown.
 struct Hold {
     int guards = 0;
+    bool begun = false;
     std::vector<HeldText> texts;
 };
 
@@ -52,6 +54,21 @@ void Say(sqlite3* db, HeldText held) {
     Show(held);
 }
 
+// Shows what was held for db when nothing holds its lock any more. A transaction begun by Begin that
+// the engine no longer has open (ended by a failure, or its handle was closed and the address used
+// again) holds nothing back.
+void Release(sqlite3* db, std::map<sqlite3*, Hold>::iterator entry, std::unique_lock<std::mutex>& lock) {
+    if (entry->second.guards > 0 || (entry->second.begun && !sqlite3_get_autocommit(db))) {
+        return;
+    }
+    std::vector<HeldText> texts = std::move(entry->second.texts);
+    Holds().erase(entry);
+    lock.unlock();
+    for (const HeldText& held : texts) {
+        Show(held);
+    }
+}
+
 }  // namespace
 
 CSqlTransaction::CSqlTransaction(sqlite3* db) : m_db(db) {
@@ -76,19 +93,13 @@ void CSqlTransaction::EndHold() {
         return;
     }
     m_holding = false;
-    std::vector<HeldText> texts;
-    {
-        std::lock_guard<std::mutex> lock(HoldMutex());
-        auto entry = Holds().find(m_db);
-        if (entry == Holds().end() || --entry->second.guards > 0) {
-            return;
-        }
-        texts = std::move(entry->second.texts);
-        Holds().erase(entry);
+    std::unique_lock<std::mutex> lock(HoldMutex());
+    auto entry = Holds().find(m_db);
+    if (entry == Holds().end()) {
+        return;
     }
-    for (const HeldText& held : texts) {
-        Show(held);
-    }
+    --entry->second.guards;
+    Release(m_db, entry, lock);
 }
 
 bool CSqlTransaction::Commit() {
@@ -109,6 +120,35 @@ void CSqlTransaction::Message(sqlite3* db, const QString& text) {
 
 void CSqlTransaction::Error(sqlite3* db, const QString& text) {
     Say(db, {true, text});
+}
+
+bool CSqlTransaction::Begin(sqlite3* db) {
+    if (!db || !CSqlStatement(db, QStringLiteral("BEGIN IMMEDIATE;")).Execute()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(HoldMutex());
+    Holds()[db].begun = true;
+    return true;
+}
+
+bool CSqlTransaction::End(sqlite3* db, bool commit) {
+    if (!db) {
+        return false;
+    }
+    const bool ended =
+        CSqlStatement(db, commit ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;")).Execute();
+    // A failing commit (busy) leaves the transaction open and the messages waiting; a transaction
+    // the engine ended on its own after a failure has ended all the same.
+    if (!sqlite3_get_autocommit(db)) {
+        return ended;
+    }
+    std::unique_lock<std::mutex> lock(HoldMutex());
+    auto entry = Holds().find(db);
+    if (entry != Holds().end()) {
+        entry->second.begun = false;
+        Release(db, entry, lock);
+    }
+    return ended;
 }
 
 bool CSqlTransaction::Run(sqlite3* db, const std::function<bool()>& work) {

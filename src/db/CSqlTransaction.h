@@ -15,9 +15,16 @@ public:
     CSqlTransaction(const CSqlTransaction&) = delete;
     CSqlTransaction& operator=(const CSqlTransaction&) = delete;
 
-    // Runs work in one write transaction; inside a transaction the caller already holds, as a
-    // savepoint that is taken back when work fails. False leaves nothing of the work in the file.
+    // The transaction runner of the program: runs work in one write transaction; inside a
+    // transaction the caller already holds, as a savepoint that is taken back when work fails.
+    // False leaves nothing of the work in the file.
     static bool Run(sqlite3* db, const std::function<bool()>& work);
+
+    // For the few callers that begin and end a transaction themselves (the connection's
+    // BeginTransaction, Commit and Rollback): the same BEGIN IMMEDIATE, and messages held the same
+    // way until the transaction has ended. Failures are reported with the engine's text.
+    static bool Begin(sqlite3* db);
+    static bool End(sqlite3* db, bool commit);
 
     // True when the transaction was begun (a failure to begin has been reported).
     bool IsActive() const { return m_active; }

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Runs work in one write transaction; false leaves nothing of it in the file.
-bool Transaction(CaZelDatabase& database, const std::function<bool()>& work) {
-    return CSqlTransaction::Run(database.GetHandle(), work);
-}
-
 // The double-function leg machine that every catalogue gets once.
 CZelMachine BuiltInLegMachine() {
     CZelMachine machine;
@@ -163,7 +158,7 @@ CZelMachine* CZelBDataManager::NextMachine() {
 
 CZelMachine* CZelBDataManager::AddMachine(const CZelMachine& machine) {
     CZelMachine stored(machine);
-    const bool written = Transaction(GetDatabase(), [&] {
+    const bool written = CSqlTransaction::Run(GetDatabase().GetHandle(), [&] {
         if (!m_machinesCtrl->Insert(stored)) {
             return false;
         }
@@ -193,7 +188,7 @@ CZelMachine* CZelBDataManager::AddMachine(const CZelMachine& machine) {
 }
 
 bool CZelBDataManager::UpdateMachine(CZelMachine& machine) {
-    return Transaction(GetDatabase(), [&] {
+    return CSqlTransaction::Run(GetDatabase().GetHandle(), [&] {
         if (!m_leverArmsCtrl->DeleteAllOfMachine(machine)) {
             return false;
         }
@@ -212,7 +207,7 @@ int CZelBDataManager::DeleteMachine(CZelMachine& machine) {
     if (entry == m_machines.end()) {
         return -1;
     }
-    const bool deleted = Transaction(GetDatabase(), [&] {
+    const bool deleted = CSqlTransaction::Run(GetDatabase().GetHandle(), [&] {
         for (auto& [person, tests] : m_tests) {
             for (const CZelTest& test : tests) {
                 if (test.GetMachineID() == id &&
@@ -438,7 +433,7 @@ void CZelBDataManager::ForgetPersonTests(const CZelPerson& person) {
 int CZelBDataManager::DeletePersonTests(CZelPerson& person) {
     PruneTestReferences();
     // The other-program message waits until the transaction has ended (CSqlTransaction::Message).
-    if (!Transaction(GetDatabase(), [&] { return DeletePersonTestRows(person); })) {
+    if (!CSqlTransaction::Run(GetDatabase().GetHandle(), [&] { return DeletePersonTestRows(person); })) {
         return 0;
     }
     ForgetPersonTests(person);

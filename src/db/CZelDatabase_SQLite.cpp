@@ -8,6 +8,7 @@
 
 #include "db/CRollbackKeyCheck.h"
 #include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 
@@ -63,18 +64,8 @@ int CZelDatabase_SQLite::ChangeCount() {
     return g_changeCount;
 }
 
-bool CZelDatabase_SQLite::Exec(const QString& sql) {
-    if (!m_handle) {
-        return false;
-    }
-    QByteArray text;
-    if (!CWin1252::Encode(sql, text)) {
-        return false;
-    }
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, &error);
-    sqlite3_free(error);
-    return rc == SQLITE_OK;
+bool CZelDatabase_SQLite::Exec(const QString& sql, CSqlStatement::Report report) {
+    return m_handle && CSqlStatement::ExecuteScript(m_handle, sql, report);
 }
 
 bool CZelDatabase_SQLite::Open(const QString& path) {
@@ -114,10 +105,14 @@ bool CZelDatabase_SQLite::Open(const QString& path) {
                     if (!handle) {
                         return false;
                     }
-                    const int rc =
-                        sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+                    // A probe: a page size that does not read is an answer, not a failure to show.
+                    const bool read =
+                        CSqlStatement(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"),
+                                      CSqlStatement::Report::Silent)
+                            .Execute();
+                    const int rc = sqlite3_errcode(handle);
                     sqlite3_close(handle);
-                    if (rc != SQLITE_NOTADB) {
+                    if (read || rc != SQLITE_NOTADB) {
                         m_legacyPageSize = pageSize;
                         break;
                     }
@@ -133,8 +128,9 @@ bool CZelDatabase_SQLite::Open(const QString& path) {
     // deleted for each: that saves the disk's slowest steps on every write, which every other
     // program waits for while this one holds the lock. Its header is cleared at each commit, so
     // nothing is ever rolled back from it, and after a large transaction it shrinks to 1 MB again.
-    sqlite3_exec(m_handle, "PRAGMA journal_mode=PERSIST; PRAGMA journal_size_limit=1048576;", nullptr,
-                 nullptr, nullptr);
+    // Silent: with a wrong key nothing reads yet, and the caller's IsReadable is what tells.
+    Exec(QStringLiteral("PRAGMA journal_mode=PERSIST; PRAGMA journal_size_limit=1048576;"),
+         CSqlStatement::Report::Silent);
     sqlite3_update_hook(m_handle, &UpdateHook, nullptr);
     IsUnchanged();
     return true;
@@ -203,17 +199,8 @@ int CZelDatabase_SQLite::GetNextId(const QString& table) {
     }
     // MAX of an empty table is NULL, which reads as 0.
     int next = -1;
-    for (;;) {
-        switch (query.Step()) {
-            case CSqlStatement::StepResult::Row:
-                next = query.ColumnInt(0) + 1;
-                continue;
-            case CSqlStatement::StepResult::Done:
-                return next;
-            case CSqlStatement::StepResult::Error:
-                return 0;
-        }
-    }
+    const bool read = query.ForEachRow([&](CSqlStatement& row) { next = row.ColumnInt(0) + 1; });
+    return read ? next : 0;
 }
 
 int CZelDatabase_SQLite::EnableChangeCounter(const QString& table) {
@@ -227,12 +214,17 @@ int CZelDatabase_SQLite::EnableChangeCounter(const QString& table) {
         return 1;
     }
     // The table and its single row come into being together or not at all. Another instance may
-    // create it at the same moment; then its table is as good as ours.
+    // create it at the same moment; then its table is as good as ours, and the failure of our own
+    // attempt is no news. Only when no table is there afterwards is the engine's text shown.
     if (IsTableMissing(kCounterTable) == 1 &&
         !Exec(QStringLiteral("SAVEPOINT counter_setup;CREATE TABLE counter_table(n INTEGER);"
-                             "INSERT INTO counter_table VALUES(0);RELEASE counter_setup;"))) {
-        Exec(QStringLiteral("ROLLBACK TO counter_setup;RELEASE counter_setup;"));
+                             "INSERT INTO counter_table VALUES(0);RELEASE counter_setup;"),
+              CSqlStatement::Report::Silent)) {
+        const QString failure = GetErrorMessage();
+        Exec(QStringLiteral("ROLLBACK TO counter_setup;RELEASE counter_setup;"),
+             CSqlStatement::Report::Silent);
         if (IsTableMissing(kCounterTable) != 0) {
+            CSqlTransaction::Message(m_handle, failure);
             return -1;
         }
     }
@@ -251,7 +243,8 @@ int CZelDatabase_SQLite::EnableChangeCounter(const QString& table) {
     }
     sql += QStringLiteral("RELEASE counter_triggers;");
     if (!Exec(sql)) {
-        Exec(QStringLiteral("ROLLBACK TO counter_triggers;RELEASE counter_triggers;"));
+        Exec(QStringLiteral("ROLLBACK TO counter_triggers;RELEASE counter_triggers;"),
+             CSqlStatement::Report::Silent);
         return -1;
     }
     m_countedTables.append(table);
@@ -268,20 +261,7 @@ int CZelDatabase_SQLite::DropChangeCounter() {
 bool CZelDatabase_SQLite::ReadChangeCounter(int& value) {
     CSqlStatement query(m_handle, QStringLiteral("SELECT * FROM counter_table"),
                         CSqlStatement::Report::Silent);
-    if (!query.IsValid()) {
-        return false;
-    }
-    for (;;) {
-        switch (query.Step()) {
-            case CSqlStatement::StepResult::Row:
-                value = query.ColumnInt(0);
-                continue;
-            case CSqlStatement::StepResult::Done:
-                return true;
-            case CSqlStatement::StepResult::Error:
-                return false;
-        }
-    }
+    return query.ForEachRow([&](CSqlStatement& row) { value = row.ColumnInt(0); });
 }
 
 bool CZelDatabase_SQLite::IsUnchanged() {
@@ -305,21 +285,8 @@ bool CZelDatabase_SQLite::CheckIntegrity(QString& out) {
     if (!m_handle) {
         return false;
     }
-    CSqlStatement query(m_handle, QStringLiteral("PRAGMA integrity_check;"));
-    if (!query.IsValid()) {
-        return false;
-    }
-    for (;;) {
-        switch (query.Step()) {
-            case CSqlStatement::StepResult::Row:
-                out += query.ColumnText(0) + QLatin1Char('\n');
-                continue;
-            case CSqlStatement::StepResult::Done:
-                return true;
-            case CSqlStatement::StepResult::Error:
-                return false;
-        }
-    }
+    return CSqlStatement::Query(m_handle, QStringLiteral("PRAGMA integrity_check;"), {},
+                                [&](CSqlStatement& row) { out += row.ColumnText(0) + QLatin1Char('\n'); });
 }
 
 bool CZelDatabase_SQLite::Vacuum() {
@@ -353,16 +320,18 @@ bool CZelDatabase_SQLite::DetachDatabase(const QString& schema) {
            Exec(QStringLiteral("DETACH DATABASE ") + schema);
 }
 
+// IMMEDIATE takes the write lock at once, as every transaction of the program does, and messages
+// wait until the transaction has ended (CSqlTransaction).
 bool CZelDatabase_SQLite::BeginTransaction() {
-    return m_handle && Exec(QStringLiteral("BEGIN TRANSACTION;"));
+    return m_handle && CSqlTransaction::Begin(m_handle);
 }
 
 bool CZelDatabase_SQLite::Commit() {
-    return m_handle && Exec(QStringLiteral("COMMIT;"));
+    return m_handle && CSqlTransaction::End(m_handle, true);
 }
 
 bool CZelDatabase_SQLite::Rollback() {
-    return m_handle && Exec(QStringLiteral("ROLLBACK;"));
+    return m_handle && CSqlTransaction::End(m_handle, false);
 }
 
 void CZelDatabase_SQLite::WipeKey() {
@@ -399,7 +368,8 @@ bool CZelDatabase_SQLite::HasKey() const {
 }
 
 bool CZelDatabase_SQLite::IsReadable() {
-    return m_handle && Exec(QStringLiteral("select * from sqlite_master;"));
+    // A probe: an unreadable file is the answer the key search asks for.
+    return m_handle && Exec(QStringLiteral("select * from sqlite_master;"), CSqlStatement::Report::Silent);
 }
 
 bool CZelDatabase_SQLite::IsKeyRejected() {

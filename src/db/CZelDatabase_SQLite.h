@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "db/CSqlStatement.h"
 #include "db/CaZelDatabase.h"
 
 // The connection to one SQLite file, optionally encrypted. Besides opening and keys it runs the
@@ -51,7 +52,9 @@ public:
     static QString GetEngineDescription();
 
 private:
-    bool Exec(const QString& sql);
+    // Runs a script of statements; a failure is shown with the engine's text unless the caller
+    // asks a question whose failure is the answer.
+    bool Exec(const QString& sql, CSqlStatement::Report report = CSqlStatement::Report::Shown);
     void WipeKey();
     // A handle on the path with the codec and the held key, or nullptr.
     sqlite3* OpenHandle(const QString& path, int legacyPageSize, int flags) const;

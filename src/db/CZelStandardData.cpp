@@ -19,14 +19,15 @@ bool CatalogueIsCurrent(CZelBDataManager& working) {
     for (CZelMachine* machine = working.FirstMachine(); machine; machine = working.NextMachine()) {
         inMemory.insert(machine->ID);
     }
-    CSqlStatement query(working.GetDatabase().GetHandle(), QStringLiteral("SELECT ID FROM MyodexMachines"));
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        if (!inMemory.contains(query.ColumnInt(0))) {
-            return false;
-        }
-    }
-    return step == CSqlStatement::StepResult::Done;
+    bool current = true;
+    const bool read =
+        CSqlStatement::Query(working.GetDatabase().GetHandle(),
+                             QStringLiteral("SELECT ID FROM MyodexMachines"), {}, [&](CSqlStatement& row) {
+                                 if (!inMemory.contains(row.ColumnInt(0))) {
+                                     current = false;
+                                 }
+                             });
+    return read && current;
 }
 
 bool Reload(CZelBDataManager& working) {

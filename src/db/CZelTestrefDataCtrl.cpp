@@ -32,38 +32,37 @@ bool CZelTestrefDataCtrl::AddTestref(CZelTestref& ref) {
     int id = 0;
     const bool written = CSqlTransaction::Run(m_db.GetHandle(), [&] {
         id = m_db.GetNextId(kTable);
-        CSqlStatement insert(
+        return CSqlStatement::Query(
             m_db.GetHandle(),
             QStringLiteral(
-                "INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)"));
-        return insert.IsValid() && insert.BindInt(1, id) && insert.BindDouble(2, ref.Created) &&
-               insert.BindText(3, ref.Software) && insert.BindText(4, ref.TableName) && insert.Execute();
+                "INSERT INTO TestReferences (ID, Created, Software, TableName) values (?, ?, ?, ?)"),
+            [&](CSqlStatement& s) {
+                return s.BindInt(1, id) && s.BindDouble(2, ref.Created) && s.BindText(3, ref.Software) &&
+                       s.BindText(4, ref.TableName);
+            },
+            {});
     });
     ref.ID = id;
     return written;
 }
 
 bool CZelTestrefDataCtrl::DeleteTestref(const CZelTestref& ref) {
-    CSqlStatement remove(m_db.GetHandle(), QStringLiteral("DELETE FROM TestReferences WHERE ID = ?"));
-    return remove.IsValid() && remove.BindInt(1, ref.ID) && remove.Execute();
+    return CSqlStatement::Query(m_db.GetHandle(), QStringLiteral("DELETE FROM TestReferences WHERE ID = ?"),
+                                [&](CSqlStatement& s) { return s.BindInt(1, ref.ID); }, {});
 }
 
 bool CZelTestrefDataCtrl::GetAllTestrefs(QList<CZelTestref>& refs) {
-    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM TestReferences"),
-                        CSqlStatement::Report::Silent);
-    if (!query.IsValid()) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        CZelTestref ref;
-        ref.ID = query.ColumnInt(0);
-        ref.Created = query.ColumnDouble(1);
-        ref.Software = query.ColumnText(2);
-        ref.TableName = query.ColumnText(3);
-        refs.append(ref);
-    }
-    return step == CSqlStatement::StepResult::Done;
+    return CSqlStatement::Query(
+        m_db.GetHandle(), QStringLiteral("SELECT * FROM TestReferences"), {},
+        [&](CSqlStatement& row) {
+            CZelTestref ref;
+            ref.ID = row.ColumnInt(0);
+            ref.Created = row.ColumnDouble(1);
+            ref.Software = row.ColumnText(2);
+            ref.TableName = row.ColumnText(3);
+            refs.append(ref);
+        },
+        CSqlStatement::Report::Silent);
 }
 
 bool CZelTestrefDataCtrl::PersonHasTests(const CZelTestref& ref, int personId) {

@@ -25,51 +25,46 @@ CZelVersionDataCtrl::CZelVersionDataCtrl(CaZelDatabase& db) : m_db(db) {
 }
 
 bool CZelVersionDataCtrl::AddVersion(const QString& software, const QString& version) {
-    CSqlStatement insert(
+    const double now = CDayNumber::Now();
+    return CSqlStatement::Query(
         m_db.GetHandle(),
         QStringLiteral(
-            "INSERT INTO SoftwareVersion (Software, Version, Created, LastChange) values (?, ?, ?, ?)"));
-    const double now = CDayNumber::Now();
-    return insert.IsValid() && insert.BindText(1, software) && insert.BindText(2, version) &&
-           insert.BindDouble(3, now) && insert.BindDouble(4, now) && insert.Execute();
+            "INSERT INTO SoftwareVersion (Software, Version, Created, LastChange) values (?, ?, ?, ?)"),
+        [&](CSqlStatement& s) {
+            return s.BindText(1, software) && s.BindText(2, version) && s.BindDouble(3, now) &&
+                   s.BindDouble(4, now);
+        },
+        {});
 }
 
 bool CZelVersionDataCtrl::UpdateVersion(const QString& software, const QString& version) {
-    CSqlStatement update(
+    return CSqlStatement::Query(
         m_db.GetHandle(),
-        QStringLiteral("UPDATE SoftwareVersion SET Version = ?, LastChange = ? WHERE Software = ?"));
-    return update.IsValid() && update.BindText(1, version) && update.BindDouble(2, CDayNumber::Now()) &&
-           update.BindText(3, software) && update.Execute();
+        QStringLiteral("UPDATE SoftwareVersion SET Version = ?, LastChange = ? WHERE Software = ?"),
+        [&](CSqlStatement& s) {
+            return s.BindText(1, version) && s.BindDouble(2, CDayNumber::Now()) && s.BindText(3, software);
+        },
+        {});
 }
 
 bool CZelVersionDataCtrl::GetVersion(const QString& software, QString& version) {
-    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion WHERE Software = ?"),
-                        CSqlStatement::Report::Silent);
-    if (!query.BindText(1, software)) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        version = query.ColumnText(1);
-    }
-    return step == CSqlStatement::StepResult::Done;
+    return CSqlStatement::Query(
+        m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion WHERE Software = ?"),
+        [&](CSqlStatement& s) { return s.BindText(1, software); },
+        [&](CSqlStatement& row) { version = row.ColumnText(1); }, CSqlStatement::Report::Silent);
 }
 
 bool CZelVersionDataCtrl::GetAllVersions(QStringList& software, QStringList& version, QList<double>& created,
                                          QList<double>& lastChange) {
-    CSqlStatement query(m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion"),
-                        CSqlStatement::Report::Silent);
-    if (!query.IsValid()) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        software.append(query.ColumnText(0));
-        version.append(query.ColumnText(1));
-        created.append(query.ColumnDouble(2));
-        lastChange.append(query.ColumnDouble(3));
-    }
-    return step == CSqlStatement::StepResult::Done;
+    return CSqlStatement::Query(
+        m_db.GetHandle(), QStringLiteral("SELECT * FROM SoftwareVersion"), {},
+        [&](CSqlStatement& row) {
+            software.append(row.ColumnText(0));
+            version.append(row.ColumnText(1));
+            created.append(row.ColumnDouble(2));
+            lastChange.append(row.ColumnDouble(3));
+        },
+        CSqlStatement::Report::Silent);
 }
 
 bool CZelVersionDataCtrl::RecordVersion(CaZelDatabase& db, const QString& fileVersion) {

@@ -132,7 +132,7 @@ bool CPersonZelDataCtrl::EnsureCustomIDColumn(const QString& /*table*/, const QS
     }
     // Another instance may be upgrading the same file: ask again under the write lock, so the
     // second one finds the column instead of failing on a duplicate.
-    return InTransaction([&] {
+    return CSqlTransaction::Run(Handle(), [&] {
         if (CSqlStatement(Handle(), kCustomIdProbe, CSqlStatement::Report::Silent).IsValid()) {
             return true;
         }
@@ -142,6 +142,6 @@ bool CPersonZelDataCtrl::EnsureCustomIDColumn(const QString& /*table*/, const QS
 
 bool CPersonZelDataCtrl::DeleteWithTests(const CZelPerson& person, CZelTestDataCtrl& tests,
                                          CZelTestPerformanceDataCtrl& performances) {
-    return InTransaction(
-        [&] { return tests.DeleteAllOfPerson(person.GetID(), performances) && Delete(person); });
+    return CSqlTransaction::Run(
+        Handle(), [&] { return tests.DeleteAllOfPerson(person.GetID(), performances) && Delete(person); });
 }

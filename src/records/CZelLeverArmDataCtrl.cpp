@@ -39,19 +39,16 @@ bool CZelLeverArmDataCtrl::Update(const CZelLeverArm& arm) {
 }
 
 bool CZelLeverArmDataCtrl::Load(CZelMachine& machine) {
-    CSqlStatement query(Handle(), QStringLiteral("SELECT * FROM MyodexLeverArms WHERE MachineID = ?"));
-    if (!query.IsValid() || !query.BindInt(1, machine.ID)) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        CZelLeverArm arm;
-        arm.ID = query.ColumnInt(0);
-        arm.Name = query.ColumnText(2);
-        arm.Length = query.ColumnInt(3);
-        machine.AppendLeverArm(arm);
-    }
-    return step == CSqlStatement::StepResult::Done;
+    return Query(
+        QStringLiteral("SELECT * FROM MyodexLeverArms WHERE MachineID = ?"),
+        [&](CSqlStatement& s) { return s.BindInt(1, machine.ID); },
+        [&](CSqlStatement& row) {
+            CZelLeverArm arm;
+            arm.ID = row.ColumnInt(0);
+            arm.Name = row.ColumnText(2);
+            arm.Length = row.ColumnInt(3);
+            machine.AppendLeverArm(arm);
+        });
 }
 
 bool CZelLeverArmDataCtrl::DeleteAllOfMachine(const CZelMachine& machine) {

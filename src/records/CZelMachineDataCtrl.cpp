@@ -42,24 +42,18 @@ bool CZelMachineDataCtrl::Update(const CZelMachine& machine) {
 }
 
 bool CZelMachineDataCtrl::Load(std::map<int, CZelMachine>& machines) {
-    CSqlStatement query(Handle(), QStringLiteral("SELECT * FROM MyodexMachines"));
-    if (!query.IsValid()) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        const int id = query.ColumnInt(0);
+    // A read that breaks off (a locked or damaged file) has been reported and is a failure too.
+    return Query(QStringLiteral("SELECT * FROM MyodexMachines"), {}, [&](CSqlStatement& row) {
+        const int id = row.ColumnInt(0);
         CZelMachine& machine = machines[id];
         machine.ID = id;
-        machine.MachineName = query.ColumnText(1);
-        machine.MachineInfo = query.ColumnText(2);
-        machine.Parameter = float(query.ColumnDouble(3));
-        machine.Active = query.ColumnInt(4) != 0;
-        machine.Picture = query.ColumnText(5);
-        machine.Model = query.ColumnText(6);
+        machine.MachineName = row.ColumnText(1);
+        machine.MachineInfo = row.ColumnText(2);
+        machine.Parameter = float(row.ColumnDouble(3));
+        machine.Active = row.ColumnInt(4) != 0;
+        machine.Picture = row.ColumnText(5);
+        machine.Model = row.ColumnText(6);
         machine.ClearMovements();
         machine.ClearLeverArms();
-    }
-    // A read that breaks off (a locked or damaged file) has been reported and is a failure too.
-    return step == CSqlStatement::StepResult::Done;
+    });
 }

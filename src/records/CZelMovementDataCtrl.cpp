@@ -42,20 +42,17 @@ bool CZelMovementDataCtrl::Update(const CZelMovement& movement) {
 }
 
 bool CZelMovementDataCtrl::Load(CZelMachine& machine) {
-    CSqlStatement query(Handle(), QStringLiteral("SELECT * FROM MyodexMovements WHERE MachineID = ?"));
-    if (!query.IsValid() || !query.BindInt(1, machine.ID)) {
-        return false;
-    }
-    CSqlStatement::StepResult step;
-    while ((step = query.Step()) == CSqlStatement::StepResult::Row) {
-        CZelMovement movement;
-        movement.ID = query.ColumnInt(0);
-        movement.MovementName = query.ColumnText(2);
-        movement.MovementInfo = query.ColumnText(3);
-        movement.Picture = query.ColumnText(4);
-        machine.AppendMovement(movement);
-    }
-    return step == CSqlStatement::StepResult::Done;
+    return Query(
+        QStringLiteral("SELECT * FROM MyodexMovements WHERE MachineID = ?"),
+        [&](CSqlStatement& s) { return s.BindInt(1, machine.ID); },
+        [&](CSqlStatement& row) {
+            CZelMovement movement;
+            movement.ID = row.ColumnInt(0);
+            movement.MovementName = row.ColumnText(2);
+            movement.MovementInfo = row.ColumnText(3);
+            movement.Picture = row.ColumnText(4);
+            machine.AppendMovement(movement);
+        });
 }
 
 bool CZelMovementDataCtrl::DeleteAllOfMachine(const CZelMachine& machine) {

@@ -146,7 +146,7 @@ bool CZelTestDataCtrl::InsertWithPerformances(CZelTest& test, CZelTestPerformanc
         oldPerformanceIds.push_back(performance.GetID());
     }
 
-    const bool written = InTransaction([&] {
+    const bool written = CSqlTransaction::Run(Handle(), [&] {
         if (!Insert(test)) {
             return false;
         }
@@ -170,11 +170,11 @@ bool CZelTestDataCtrl::InsertWithPerformances(CZelTest& test, CZelTestPerformanc
 
 bool CZelTestDataCtrl::DeleteWithPerformances(const CZelTest& test,
                                               CZelTestPerformanceDataCtrl& performances) {
-    return InTransaction([&] { return performances.DeleteOfTest(test) && Delete(test); });
+    return CSqlTransaction::Run(Handle(), [&] { return performances.DeleteOfTest(test) && Delete(test); });
 }
 
 bool CZelTestDataCtrl::DeleteAllOfPerson(int personId, CZelTestPerformanceDataCtrl& performances) {
-    return InTransaction([&] {
+    return CSqlTransaction::Run(Handle(), [&] {
         QList<int> testIds;
         if (!ReadTestIDs(personId, testIds)) {
             return false;

@@ -26,7 +26,6 @@ public:
     CaZelDatabase& GetDatabase() const { return m_database; }
 
 protected:
-    using Binder = std::function<bool(CSqlStatement&)>;
     // Binds the row's parameters given the ID allocated for it.
     using IdBinder = std::function<bool(CSqlStatement&, int id)>;
 
@@ -41,56 +40,29 @@ protected:
         return CSqlStatement(Handle(), createSql, CSqlStatement::Report::Silent).Execute();
     }
 
+    using Binder = CSqlStatement::Binder;
+    using RowReader = CSqlStatement::RowReader;
+
     // Prepares, binds and runs one statement to its end. A statement that cannot be prepared or
     // fails while running is reported with the engine's text; a failing bind returns false quietly.
     bool Execute(const QString& sql, const Binder& bind = {}) {
-        CSqlStatement statement(Handle(), sql);
-        if (!statement.IsValid()) {
-            return false;
-        }
-        if (bind && !bind(statement)) {
-            return false;
-        }
-        return statement.Execute();
+        return CSqlStatement::Query(Handle(), sql, bind, {});
     }
 
-    using RowReader = std::function<void(CSqlStatement&)>;
-
-    // Runs a query and hands every row to read, in order. False when it cannot be prepared, a bind
-    // fails or a step fails; the rows read before a failure have been handed over. Loads whose
+    // Runs a query and hands every row to read, in order (CSqlStatement::Query). Loads whose
     // failure is only an answer pass Report::Silent.
     bool Query(const QString& sql, const Binder& bind, const RowReader& read,
                CSqlStatement::Report report = CSqlStatement::Report::Shown) {
-        CSqlStatement statement(Handle(), sql, report);
-        if (!statement.IsValid()) {
-            return false;
-        }
-        if (bind && !bind(statement)) {
-            return false;
-        }
-        for (;;) {
-            switch (statement.Step()) {
-                case CSqlStatement::StepResult::Row:
-                    read(statement);
-                    continue;
-                case CSqlStatement::StepResult::Done:
-                    return true;
-                case CSqlStatement::StepResult::Error:
-                    return false;
-            }
-        }
+        return CSqlStatement::Query(Handle(), sql, bind, read, report);
     }
-
-    // Runs work in one write transaction, or inside the caller's when one is open already. Either
-    // way a failing work leaves nothing of itself behind: inside the caller's transaction a
-    // savepoint takes back our part and leaves the rest to the caller.
-    bool InTransaction(const std::function<bool()>& work) { return CSqlTransaction::Run(Handle(), work); }
 
     // Reads the next free ID of the table and inserts the row in one transaction, so that two
     // instances never hand out the same ID. id receives the new ID only when the row was written.
     bool InsertWithNextId(const QString& table, const QString& sql, int& id, const IdBinder& bind) {
         int newId = 0;
-        const bool written = InTransaction([&] {
+        // One write lock from reading the ID to the insert (CSqlTransaction::Run, the transaction
+        // runner of the program; inside a caller's transaction a savepoint).
+        const bool written = CSqlTransaction::Run(Handle(), [&] {
             newId = m_database.GetNextId(table);
             if (newId <= 0) {
                 return false;

@@ -97,6 +97,107 @@ TEST_F(SqlStatementTest, FailuresShowTheEnginesText) {
     EXPECT_EQ(Count("SELECT count(*) FROM t"), 0);
 }
 
+// The one row loop of the program: every row in order, and a read that breaks off is a failure
+// with the engine's text, never a short list that passes for the whole table.
+TEST_F(SqlStatementTest, RowLoopHandsOverEveryRowAndFailsWhereAStepFails) {
+    // Rows 1..5; the third fails while it is computed, after two rows were handed over.
+    const QString numbers = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) SELECT %1 FROM n");
+    struct Case {
+        QString sql;
+        CSqlStatement::Binder bind;
+        CSqlStatement::Report report;
+        bool ok;
+        QList<int> rows;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {numbers.arg("i"), {}, CSqlStatement::Report::Shown, true, {1, 2, 3, 4, 5}, {}},
+        {numbers.arg("i") + " WHERE i > ?",
+         [](CSqlStatement& s) { return s.BindInt(1, 3); },
+         CSqlStatement::Report::Shown,
+         true,
+         {4, 5},
+         {}},
+        {numbers.arg("CASE WHEN i = 3 THEN abs(-9223372036854775807 - 1) ELSE i END"),
+         {},
+         CSqlStatement::Report::Shown,
+         false,
+         {1, 2},
+         {"integer overflow"}},
+        {numbers.arg("CASE WHEN i = 3 THEN abs(-9223372036854775807 - 1) ELSE i END"),
+         {},
+         CSqlStatement::Report::Silent,
+         false,
+         {1, 2},
+         {}},
+        {"SELECT i FROM nowhere", {}, CSqlStatement::Report::Shown, false, {}, {"no such table: nowhere"}},
+        // A bind that fails (no such position) stops before the first step, quietly.
+        {numbers.arg("i"),
+         [](CSqlStatement& s) { return s.BindInt(1, 3); },
+         CSqlStatement::Report::Shown,
+         false,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        dialogs.log.clear();
+        QList<int> rows;
+        EXPECT_EQ(CSqlStatement::Query(
+                      db, c.sql, c.bind, [&](CSqlStatement& row) { rows << row.ColumnInt(0); }, c.report),
+                  c.ok)
+            << c.sql.toStdString();
+        EXPECT_EQ(rows, c.rows) << c.sql.toStdString();
+        EXPECT_EQ(dialogs.Texts("message"), c.shown) << c.sql.toStdString();
+    }
+}
+
+TEST_F(SqlStatementTest, ScriptRunsEachStatementAndStopsAtTheFirstFailure) {
+    struct Case {
+        QString script;
+        CSqlStatement::Report report;
+        bool ok;
+        int rows;  // rows of t afterwards
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t (s) VALUES ('a'); INSERT INTO t (s) VALUES ('b');  -- done",
+         CSqlStatement::Report::Shown,
+         true,
+         2,
+         {}},
+        {"  \n -- nothing to run\n", CSqlStatement::Report::Shown, true, 0, {}},
+        // The statement after the failing one is not run.
+        {"INSERT INTO t (s) VALUES ('a'); INSERT INTO t (s) VALUES (NULL); INSERT INTO t (s) VALUES ('c');",
+         CSqlStatement::Report::Shown,
+         false,
+         1,
+         {"NOT NULL constraint failed: t.s"}},
+        {"INSERT INTO t (s) VALUES ('a'); SELEC 1; INSERT INTO t (s) VALUES ('c');",
+         CSqlStatement::Report::Shown,
+         false,
+         1,
+         {"near \"SELEC\": syntax error"}},
+        {"INSERT INTO t (s) VALUES ('a'); SELECT * FROM nowhere;",
+         CSqlStatement::Report::Silent,
+         false,
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        dialogs.log.clear();
+        ASSERT_TRUE(CSqlStatement(db, "DELETE FROM t").Execute());
+        EXPECT_EQ(CSqlStatement::ExecuteScript(db, c.script, c.report), c.ok) << c.script.toStdString();
+        EXPECT_EQ(Count("SELECT count(*) FROM t"), c.rows) << c.script.toStdString();
+        EXPECT_EQ(dialogs.Texts("message"), c.shown) << c.script.toStdString();
+    }
+    // A script Windows-1252 cannot hold runs nothing and says why.
+    dialogs.log.clear();
+    EXPECT_FALSE(CSqlStatement::ExecuteScript(db, QStringLiteral("INSERT INTO t (s) VALUES ('Ω');")));
+    EXPECT_EQ(dialogs.Texts("error"), QStringList{CWin1252::RefusalMessage(QStringLiteral("Ω"))});
+    EXPECT_FALSE(CSqlStatement::ExecuteScript(nullptr, "SELECT 1"));
+}
+
 TEST_F(SqlStatementTest, TextWindows1252CannotHoldIsRefused) {
     CSqlStatement insert(db, "INSERT INTO t (s) VALUES (?)");
     EXPECT_FALSE(insert.BindText(1, QStringLiteral("Łódź")));

@@ -167,6 +167,9 @@ TEST_F(ZelDatabaseTest, ChangeCounterSeesAnotherInstance) {
     ASSERT_EQ(db.EnableChangeCounter("Persons"), 1);
     EXPECT_EQ(db.EnableChangeCounter("Persons"), 1);  // again on the same handle: already in place
     EXPECT_EQ(db.EnableChangeCounter("NoSuchTable"), -1);
+    // A trigger on a table that is not there fails like any other statement, with the engine's text.
+    EXPECT_EQ(dialogs.Texts("message"), QStringList{"no such table: NoSuchTable"});
+    dialogs.log.clear();
     EXPECT_TRUE(db.IsUnchanged());
 
     // Our own changes move the file's counter and our count together.
