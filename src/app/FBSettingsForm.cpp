@@ -69,6 +69,10 @@ QString TBSettingsForm::LogoFolder() {
 QWidget* TBSettingsForm::CreateGeneralPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
+    // Both columns share the width, so that the company and phone fields are not left narrow
+    // beside a wide country box.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     auto* units = new QGroupBox(QStringLiteral("Maßeinheiten"), page);
     auto* unitsLayout = new QVBoxLayout(units);

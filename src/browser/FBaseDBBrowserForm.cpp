@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "browser/CaZelDBBrowserCtrl.h"
 #include "db/CZelBDataManager.h"
@@ -41,6 +43,82 @@ constexpr int kTimerInterval = 5000;
 constexpr int kInfoWidth = 177;
 
 const QString kDatabaseCaption = QStringLiteral("ZelDB30");
+
+// The info panel's width: its usual 177 pixels, or what the buttons of the container view need
+// with this font, so that none of them is cut.
+int InfoPanelWidth(const QWidget* containerView) {
+    return std::max(kInfoWidth, containerView->minimumSizeHint().width());
+}
+
+// The widths the contents columns start from: "Name", "Eigentümer", "Typ", "Erstellt",
+// "Kundennummer".
+constexpr int kContentsWidths[] = {190, 130, 130, 135, 80};
+
+// Keeps the contents columns readable. Every column after the name starts at its usual width, or
+// wider when its caption or a text needs it; where the names would be cut, those columns give up
+// their unused part (never more) to the name column, and the name column takes what is left. So
+// no text is cut while the list has room anywhere.
+void FitContentsColumns(QTreeWidget* tree) {
+    const auto* view = static_cast<const QAbstractItemView*>(tree);
+    const QHeaderView* header = tree->header();
+    const int count = tree->columnCount();
+    QList<int> needed(count), widths(count);
+    int neededSum = 0;
+    int widthSum = 0;
+    for (int i = 1; i < count; ++i) {
+        const int start = i < int(std::size(kContentsWidths)) ? kContentsWidths[i] : 0;
+        needed[i] = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
+        widths[i] = std::max(start, needed[i]);
+        neededSum += needed[i];
+        widthSum += widths[i];
+    }
+    const int available = tree->viewport()->width();
+    const int nameNeeds = std::max(header->sectionSizeHint(0), view->sizeHintForColumn(0));
+    const int spare = widthSum - neededSum;
+    const int shortfall = std::min(spare, nameNeeds - (available - widthSum));
+    int others = 0;
+    for (int i = 1; i < count; ++i) {
+        if (shortfall > 0 && spare > 0) {
+            widths[i] -= int(qint64(widths[i] - needed[i]) * shortfall / spare);
+        }
+        tree->setColumnWidth(i, widths[i]);
+        others += widths[i];
+    }
+    tree->setColumnWidth(0, std::max(kContentsWidths[0], available - others));
+}
+
+// Fits the columns again when rows or columns come and go (once the window is idle, so that a
+// loop filling the list measures only once) and when the list is resized. The measuring looks at
+// a bounded number of rows, so a long list resizes as quickly as a short one.
+class CContentsColumnFitter : public QObject {
+public:
+    explicit CContentsColumnFitter(QTreeWidget* tree) : QObject(tree), m_tree(tree) {
+        m_pending.setSingleShot(true);
+        m_pending.setInterval(0);
+        connect(&m_pending, &QTimer::timeout, this, [this] { FitContentsColumns(m_tree); });
+        QAbstractItemModel* model = tree->model();
+        const auto later = [this] { m_pending.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+        connect(model, &QAbstractItemModel::columnsInserted, this, later);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        tree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == m_tree->viewport()) {
+            FitContentsColumns(m_tree);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_tree;
+    QTimer m_pending;
+};
 
 QString PersonName(const CZelPerson* person) {
     return person ? person->GetLastName() + QLatin1Char(' ') + person->GetFirstName() : QString();
@@ -103,7 +181,8 @@ int IconIndex(int kind, const void* object) {
 
 // The banner above the info panel, drawn rather than loaded.
 QPixmap Banner(const QString& title, const QColor& colour) {
-    QPixmap pixmap(kInfoWidth, 56);
+    // Wider than the panel, the end colour going on, for a panel widened by a large font.
+    QPixmap pixmap(kInfoWidth * 3 / 2, 56);
     QPainter painter(&pixmap);
     QLinearGradient gradient(0, 0, kInfoWidth, 56);
     gradient.setColorAt(0, colour.lighter(150));
@@ -465,6 +544,8 @@ void TBaseDBBrowserForm::BuildLayout() {
     auto* info = new QVBoxLayout(InfoViewScrollBox);
     info->setContentsMargins(0, 0, 0, 0);
     DatabaseImage = new QLabel(InfoViewScrollBox);
+    // The banner is as wide as the panel, whatever the width of its picture.
+    DatabaseImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     DatabaseImage->setObjectName(QStringLiteral("DatabaseImage"));
     info->addWidget(DatabaseImage);
     EditPanel = new QWidget(InfoViewScrollBox);
@@ -528,10 +609,12 @@ void TBaseDBBrowserForm::BuildLayout() {
     ContentsTree->setColumnCount(4);
     ContentsTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Eigentümer"),
                                    QStringLiteral("Typ"), QStringLiteral("Erstellt")});
-    ContentsTree->setColumnWidth(0, 190);
-    ContentsTree->setColumnWidth(1, 130);
-    ContentsTree->setColumnWidth(2, 130);
-    ContentsTree->setColumnWidth(3, 135);
+    ContentsTree->header()->setStretchLastSection(false);
+    for (int i = 0; i < ContentsTree->columnCount(); ++i) {
+        ContentsTree->setColumnWidth(i, kContentsWidths[i]);
+    }
+    ContentsTree->header()->setResizeContentsPrecision(200);
+    new CContentsColumnFitter(ContentsTree);  // owned by the tree
     ContentsTree->header()->setSectionsClickable(true);
     ContentsTree->header()->setSortIndicatorShown(true);
     ContentsTree->header()->setSortIndicator(0, Qt::AscendingOrder);
@@ -864,7 +947,7 @@ void TBaseDBBrowserForm::SetViewKind(int kind) {
             DatabaseImage->setPixmap(Banner(QStringLiteral("Datenbank"), QColor(60, 90, 140)));
             break;
     }
-    InfoViewScrollBox->setFixedWidth(kInfoWidth);
+    InfoViewScrollBox->setFixedWidth(InfoPanelWidth(ContainerViewPanel));
     InfoViewScrollBox->setVisible(true);
 }
 
@@ -873,18 +956,12 @@ void TBaseDBBrowserForm::UpdateContentsColumns(bool wantCustomerColumn) {
         if (ContentsTree->columnCount() == 4) {
             ContentsTree->setColumnCount(5);
             ContentsTree->headerItem()->setText(4, QStringLiteral("Kundennummer"));
-            ContentsTree->setColumnWidth(4, 80);
-            const bool wide = ContentsTree->width() >= 800;
-            ContentsTree->setColumnWidth(0, wide ? 190 : 130);
-            ContentsTree->setColumnWidth(1, wide ? 130 : 120);
-            ContentsTree->setColumnWidth(2, wide ? 130 : 120);
         }
     } else if (ContentsTree->columnCount() == 5) {
         ContentsTree->setColumnCount(4);
-        ContentsTree->setColumnWidth(0, 190);
-        ContentsTree->setColumnWidth(1, 130);
-        ContentsTree->setColumnWidth(2, 130);
     }
+    // The widths follow the texts: the name column gives up what the customer numbers need.
+    FitContentsColumns(ContentsTree);
 }
 
 void TBaseDBBrowserForm::RefreshViews() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -285,6 +286,45 @@ TEST_F(BrowserCtrlTest, CustomerNumberColumnComesWithAGroupThatHasOne) {
     FocusTree(bernd);
     EXPECT_EQ(form().ContentsTree->columnCount(), 4);
     EXPECT_EQ(form().ContentsTree->columnWidth(0), 190);
+}
+
+// The contents columns show their texts whole: the other columns as wide as their texts need,
+// the names in whatever width is left; in a narrow window the names give way first.
+TEST_F(BrowserCtrlTest, ContentsColumnsShowTheirTextsWholeAndTheNamesTakeTheFreeWidth) {
+    CZelGroup* club = AddGroup(QStringLiteral("Leichtathletik Nachwuchs Südbaden"));
+    CZelPerson* max =
+        AddPerson(club, QStringLiteral("Mustermann-Lüdenscheidt"), QStringLiteral("Maximiliane"));
+    CZelPerson numbered(*max);
+    numbered.SetCustomID(QStringLiteral("KD-2024-000123-A"));
+    ASSERT_TRUE(manager->UpdatePerson(numbered));
+    *max = numbered;
+    browser->RebuildTree(-1);
+    form().show();
+    for (const int width : {1100, 1600}) {
+        SCOPED_TRACE(width);
+        form().resize(width, 600);
+        FocusTree(nullptr);
+        FocusTree(club);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const QTreeWidget* tree = form().ContentsTree;
+        const QHeaderView* header = tree->header();
+        ASSERT_EQ(tree->columnCount(), 5);
+        int total = 0;
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            total += header->sectionSize(column);
+            const bool checked = column > 0 || width > 1100;
+            for (int row = -1; checked && row < tree->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = row < 0 ? tree->headerItem() : tree->topLevelItem(row);
+                const int icon = column == 0 && row >= 0 ? 16 : 0;
+                EXPECT_LT(tree->fontMetrics().horizontalAdvance(item->text(column)) + icon,
+                          header->sectionSize(column))
+                    << item->text(column).toStdString();
+            }
+        }
+        if (width > 1100) {
+            EXPECT_EQ(total, tree->viewport()->width());
+        }
+    }
 }
 
 TEST_F(BrowserCtrlTest, ChangeWatchShowsAnotherProgramsPersonAndKeepsTheSelection) {
