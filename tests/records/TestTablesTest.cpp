@@ -16,10 +16,11 @@
 
 namespace {
 
-// Doubles compared by their bits, so NaN payloads and the sign of zero count.
+// Doubles compared by their bits, so NaN payloads and the sign of zero count. An empty vector may
+// have no storage at all, and memcmp must not be handed a null pointer even for no bytes.
 bool SameBits(const QVector<double>& a, const QVector<double>& b) {
     return a.size() == b.size() &&
-           std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(double)) == 0;
+           (a.isEmpty() || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(double)) == 0);
 }
 
 QVector<double> Ramp(int count, double step) {
