@@ -43,7 +43,7 @@
 
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
-#include "platform/CaUserDialogs.h"
+#include "platform/CQuietUserDialogs.h"
 #include "records/CZelTestDataCtrl.h"
 #include "records/CZelTestPerformanceDataCtrl.h"
 
@@ -65,25 +65,13 @@ struct Params {
 };
 
 // The benchmark answers no question and shows nothing; it only counts what would have been shown.
-class CQuietDialogs final : public CaUserDialogs {
+class CQuietDialogs final : public CQuietUserDialogs {
 public:
-    void Message(const QString& text) override { Note(text); }
-    void Error(const QString& text) override { Note(text); }
-    bool Question(const QString& text, bool defaultYes) override {
-        Note(text);
-        return defaultYes;
-    }
-    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetExistingDirectory(const QString&, const QString&) override { return {}; }
-    bool EnterPassword(QString&) override { return false; }
-    bool EnterNewPassword(QString&, QString&) override { return false; }
-
     int shown = 0;
     QString first;
 
 private:
-    void Note(const QString& text) {
+    void Note(const QString& /*kind*/, const QString& text) override {
         if (shown++ == 0) {
             first = text;
         }

@@ -7,12 +7,12 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/CaUserDialogs.h"
+#include "platform/CQuietUserDialogs.h"
 
 // Dialogs that note, each time something is shown, whether another program could write to the
 // file at that moment: a second connection tries to take the write lock without waiting. A box
 // shown while the lock is held keeps every other program waiting until the user has read it.
-class CLockProbingDialogs final : public CaUserDialogs {
+class CLockProbingDialogs final : public CQuietUserDialogs {
 public:
     struct Shown {
         QString kind;  // "message" or "error"
@@ -30,18 +30,6 @@ public:
     }
     CLockProbingDialogs(const CLockProbingDialogs&) = delete;
     CLockProbingDialogs& operator=(const CLockProbingDialogs&) = delete;
-
-    void Message(const QString& text) override { Note(QStringLiteral("message"), text); }
-    void Error(const QString& text) override { Note(QStringLiteral("error"), text); }
-    bool Question(const QString& text, bool defaultYes) override {
-        Note(QStringLiteral("question"), text);
-        return defaultYes;
-    }
-    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetExistingDirectory(const QString&, const QString&) override { return {}; }
-    bool EnterPassword(QString&) override { return false; }
-    bool EnterNewPassword(QString&, QString&) override { return false; }
 
     QStringList Texts() const {
         QStringList texts;
@@ -64,7 +52,7 @@ public:
     std::vector<Shown> shown;
 
 private:
-    void Note(const QString& kind, const QString& text) {
+    void Note(const QString& kind, const QString& text) override {
         // No busy handler on this connection: a held lock answers "busy" at once.
         const bool free = sqlite3_exec(m_other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (free) {

@@ -12,29 +12,17 @@
 
 #include "db/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
-#include "platform/CaUserDialogs.h"
+#include "platform/CQuietUserDialogs.h"
 
 namespace {
 
 // Whatever would have been shown goes to standard error and makes the run fail.
-class CCountingDialogs final : public CaUserDialogs {
+class CCountingDialogs final : public CQuietUserDialogs {
 public:
-    void Message(const QString& text) override { Note(text); }
-    void Error(const QString& text) override { Note(text); }
-    bool Question(const QString& text, bool defaultYes) override {
-        Note(text);
-        return defaultYes;
-    }
-    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString GetExistingDirectory(const QString&, const QString&) override { return {}; }
-    bool EnterPassword(QString&) override { return false; }
-    bool EnterNewPassword(QString&, QString&) override { return false; }
-
     int shown = 0;
 
 private:
-    void Note(const QString& text) {
+    void Note(const QString& /*kind*/, const QString& text) override {
         ++shown;
         std::fprintf(stderr, "shown: %s\n", qPrintable(text));
     }
