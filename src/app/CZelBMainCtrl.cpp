@@ -10,6 +10,7 @@
 #include "app/CZelBSettingsCtrl.h"
 #include "app/CZelSettings.h"
 #include "app/FBSettingsForm.h"
+#include "app/FDBInfoForm.h"
 #include "app/FDBProgressForm.h"
 #include "app/FMainForm.h"
 #include "app/FSettingsDirectoryForm.h"
@@ -226,6 +227,10 @@ void CZelBMainCtrl::LoadDefaultMachines() {
     QGuiApplication::restoreOverrideCursor();
 }
 
+QWidget* CZelBMainCtrl::GetMainWindow() const {
+    return &m_window;
+}
+
 void CZelBMainCtrl::ShowEmbeddedForm(QWidget* form) {
     if (m_embeddedForm && m_embeddedForm != form) {
         m_embeddedForm->hide();
@@ -344,6 +349,13 @@ void CZelBMainCtrl::AnalyseSelectedTest() {
 }
 
 void CZelBMainCtrl::AnalyseTest(CZelTest*) {}
+
+void CZelBMainCtrl::ShowDatabaseInfoWindow() {
+    if (m_dataManager) {
+        TDBInfoForm form(&m_window, *m_dataManager);
+        form.exec();
+    }
+}
 
 // The test run, comparison, calibration, identification, machines, backup and synchronisation
 // windows come later; until then the main window keeps their commands disabled.

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "browser/CZelMainCtrl.h"
+
 class CaZelDatabase;
 class CZelBDBBrowserCtrl;
 class CZelPerson;
@@ -18,12 +20,12 @@ class TMainForm;
 // Owns every long-lived object of the running program and carries out the start-up: settings,
 // the database path and folder, opening the database with its encryption, the data manager and the
 // browser. The main window's commands arrive here.
-class CZelBMainCtrl {
+class CZelBMainCtrl : public CZelMainCtrl {
 public:
     // Runs the start-up; throws CStartupError when the program cannot go on.
     explicit CZelBMainCtrl(TMainForm& window);
     // Saves the settings, takes the browser down, then closes the database.
-    virtual ~CZelBMainCtrl();
+    ~CZelBMainCtrl() override;
 
     // Shows the settings window (mode 0 first start, 1 from the menu); saves the file on OK.
     void OpenSettings(int mode);
@@ -33,21 +35,26 @@ public:
 
     // Merges the delivered machine catalogue into a database without machines and runs the
     // catalogue upgrade, showing the progress window while machines are copied.
-    virtual void LoadDefaultMachines();
+    void LoadDefaultMachines() override;
 
+    // Left empty.
+    void Hook() override {}
+    QWidget* GetMainWindow() const override;
     // Hides the previously docked view and docks form into the main window's client area.
-    void ShowEmbeddedForm(QWidget* form);
+    void ShowEmbeddedForm(QWidget* form) override;
     // Applies the enabling rules of the main window's commands to the browser's selection.
-    void UpdateCommands();
+    void UpdateCommands() override;
     // Opens the analysis window on the test (comes with the analysis).
-    void AnalyseTest(CZelTest* test);
+    void AnalyseTest(CZelTest* test) override;
+    // The database information window on the open database, in front of the main window.
+    void ShowDatabaseInfoWindow() override;
     // The browser's current test, or else the test of its focused row.
     void AnalyseSelectedTest();
     TMainForm& GetMainForm() const { return m_window; }
 
     // The main window's print and export commands; true.
-    virtual bool SetExportEnabled(bool enabled);
-    virtual bool SetPrintEnabled(bool enabled);
+    bool SetExportEnabled(bool enabled) override;
+    bool SetPrintEnabled(bool enabled) override;
 
     // The browser's selection: 0 database, 1 group, 2 person, 3 test.
     int GetSelectionLevel() const;
@@ -80,7 +87,7 @@ public:
     void EditMachines();
     void IdentifyDevice();
     void BackupDatabase();
-    virtual void Synchronize();
+    void Synchronize() override;
 
     CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }
     CZelBDataManager* GetDataManager() const { return m_dataManager.get(); }

@@ -9,13 +9,11 @@
 #include <exception>
 #include <map>
 
-#include "app/CZelBMainCtrl.h"
 #include "app/CZelBSettingsCtrl.h"
 #include "app/CZelSettings.h"
-#include "app/FDBInfoForm.h"
-#include "app/FMainForm.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
+#include "browser/CZelMainCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "db/CZelBDataManager.h"
 #include "db/CZelKeyProbe.h"
@@ -78,11 +76,11 @@ int RecordID(int kind, const void* object) {
 
 }  // namespace
 
-CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBMainCtrl& mainController,
+CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
                                        CZelBSettingsCtrl& settingsController)
     : CZelBDBBrowserCtrl(dataManager, settingsController) {
     m_mainController = &mainController;
-    m_form->setParent(&mainController.GetMainForm());
+    m_form->setParent(mainController.GetMainWindow());
     m_form->hide();
 }
 
@@ -1293,9 +1291,10 @@ void CZelBDBBrowserCtrl::SaveSettings() {
 }
 
 void CZelBDBBrowserCtrl::ShowDatabaseInfo() {
-    const CChangeWatchPause pause(*this);
-    TDBInfoForm form(m_form.get(), m_dataManager);
-    form.exec();
+    if (m_mainController) {
+        const CChangeWatchPause pause(*this);
+        m_mainController->ShowDatabaseInfoWindow();
+    }
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {

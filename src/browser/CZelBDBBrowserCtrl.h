@@ -12,7 +12,7 @@
 #include "browser/CaZelDBBrowserCtrl.h"
 
 class CZelBDataManager;
-class CZelBMainCtrl;
+class CZelMainCtrl;
 class CZelBSettingsCtrl;
 class CZelGroup;
 class CZelPerson;
@@ -26,7 +26,7 @@ class TBaseDBBrowserForm;
 // The main window reaches the browser only through these operations.
 class CZelBDBBrowserCtrl : public CaZelDBBrowserCtrl {
 public:
-    CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBMainCtrl& mainController,
+    CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
                        CZelBSettingsCtrl& settingsController);
     // A browser without a main window (nothing to dock into, no commands to update).
     CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSettingsCtrl& settingsController);
@@ -62,6 +62,7 @@ public:
     // The old Paradox database is not imported by this version: returns false, changes nothing.
     bool ImportOldDatabase() override;
     bool ChangeDatabase() override;
+    // The main controller's database information window; nothing without a main controller.
     void ShowDatabaseInfo() override;
     // Before a test: brings the person of the selection into view (nothing for a group).
     void FocusCurrentPerson();
@@ -115,7 +116,7 @@ public:
     void SelectionChanged() override;
     CZelBDataManager& GetDataManager() override { return m_dataManager; }
     CZelBSettings& GetSettings() override;
-    CZelBMainCtrl* GetMainController() override { return m_mainController; }
+    CZelMainCtrl* GetMainController() override { return m_mainController; }
     void OpenItem(QTreeWidgetItem* node) override;
     void ShowPersonTests(QTreeWidgetItem* node) override;
     void SearchPersonTests(QTreeWidgetItem* node, const QString& text, bool startsWith,
@@ -171,7 +172,7 @@ private:
     static bool Matches(QString candidate, QString text, bool startsWith, bool caseSensitive);
 
     CZelBDataManager& m_dataManager;
-    CZelBMainCtrl* m_mainController = nullptr;
+    CZelMainCtrl* m_mainController = nullptr;
     CZelBSettingsCtrl& m_settingsController;
     std::unique_ptr<TBaseDBBrowserForm> m_form;
 

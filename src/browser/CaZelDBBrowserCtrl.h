@@ -4,7 +4,7 @@
 #include <functional>
 
 class CZelBDataManager;
-class CZelBMainCtrl;
+class CZelMainCtrl;
 class CZelBSettings;
 class CZelGroup;
 class CZelPerson;
@@ -22,7 +22,7 @@ public:
     virtual void SelectionChanged() {}
     virtual CZelBDataManager& GetDataManager() = 0;
     virtual CZelBSettings& GetSettings() = 0;
-    virtual CZelBMainCtrl* GetMainController() = 0;
+    virtual CZelMainCtrl* GetMainController() = 0;
     virtual void DeleteSelected() = 0;
     virtual void EditSelected(int kind) = 0;
     virtual void AddPerson() = 0;
