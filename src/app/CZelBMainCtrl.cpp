@@ -257,11 +257,11 @@ bool CZelBMainCtrl::SetPrintEnabled(bool enabled) {
 }
 
 int CZelBMainCtrl::GetSelectionLevel() const {
-    return m_browserCtrl ? m_browserCtrl->GetLevel() : 0;
+    return m_browserCtrl ? KindNumber(m_browserCtrl->GetLevel()) : 0;
 }
 
 int CZelBMainCtrl::GetBrowserMode() const {
-    return m_browserCtrl ? m_browserCtrl->GetMode() : 0;
+    return m_browserCtrl ? ModeNumber(m_browserCtrl->GetMode()) : 0;
 }
 
 CZelPerson* CZelBMainCtrl::GetSelectedPerson() const {

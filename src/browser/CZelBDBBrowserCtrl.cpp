@@ -42,8 +42,6 @@ const QString kGroupGone = QStringLiteral(
 const QString kPersonGone = QStringLiteral(
     "Die Person wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
     "gespeichert.");
-constexpr int kBaseContainer = -2;
-constexpr int kBaseNone = -1;
 
 // The hourglass while the database works.
 class CWaitCursor {
@@ -58,16 +56,16 @@ QString PersonCaption(const CZelPerson& person) {
     return person.GetLastName() + QLatin1Char(' ') + person.GetFirstName();
 }
 
-int RecordID(int kind, const void* object) {
+int RecordID(ENodeKind kind, const void* object) {
     if (!object) {
         return -1;
     }
     switch (kind) {
-        case Form::KindGroup:
+        case ENodeKind::Group:
             return static_cast<const CZelGroup*>(object)->GetID();
-        case Form::KindPerson:
+        case ENodeKind::Person:
             return static_cast<const CZelPerson*>(object)->GetID();
-        case Form::KindTest:
+        case ENodeKind::Test:
             return static_cast<const CZelTest*>(object)->GetID();
         default:
             return -1;
@@ -171,7 +169,7 @@ void CZelBDBBrowserCtrl::RaiseOtherModeButtons(QToolButton* pressed) {
     }
 }
 
-bool CZelBDBBrowserCtrl::EnterMode(QToolButton* button, bool checked, int mode) {
+bool CZelBDBBrowserCtrl::EnterMode(QToolButton* button, bool checked, EBrowserMode mode) {
     // A click that leaves the button raised closes the browser panel.
     if (!checked) {
         m_form->BrowserPanel->hide();
@@ -185,7 +183,7 @@ bool CZelBDBBrowserCtrl::EnterMode(QToolButton* button, bool checked, int mode) 
 }
 
 void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
-    if (!EnterMode(DatabaseButton, checked, 0)) {
+    if (!EnterMode(DatabaseButton, checked, EBrowserMode::Database)) {
         return;
     }
     m_searchShown = false;
@@ -194,21 +192,21 @@ void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
 }
 
 void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
-    const int previousMode = Mode;
-    if (!EnterMode(SearchButton, checked, 1)) {
+    const EBrowserMode previousMode = Mode;
+    if (!EnterMode(SearchButton, checked, EBrowserMode::Search)) {
         return;
     }
     // The list stays as it is: a restricted search narrows what the user was looking at. What it
     // showed is remembered, so that a reload can build it again before narrowing it once more.
-    if (previousMode != 1 || !m_searchShown) {
+    if (previousMode != EBrowserMode::Search || !m_searchShown) {
         m_searchSteps.clear();
         m_searchShown = false;
-        m_searchBase = {kBaseNone, -1};
-        if (previousMode == 2) {
-            m_searchBase = {kBaseContainer, -1};
+        m_searchBase = {};
+        if (previousMode == EBrowserMode::Container) {
+            m_searchBase.from = SearchBase::From::Container;
         } else if (QTreeWidgetItem* node = m_form->DBTree->currentItem()) {
-            const int kind = Form::NodeKind(node);
-            m_searchBase = {kind, RecordID(kind, Form::NodeObject(node))};
+            const ENodeKind kind = Form::NodeKind(node);
+            m_searchBase = {SearchBase::From::Node, kind, RecordID(kind, Form::NodeObject(node))};
         }
     }
     m_form->ShowSearchPanel();
@@ -216,7 +214,7 @@ void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
 }
 
 void CZelBDBBrowserCtrl::ContainerButtonClick(bool checked) {
-    if (!EnterMode(ContainerButton, checked, 2)) {
+    if (!EnterMode(ContainerButton, checked, EBrowserMode::Container)) {
         return;
     }
     m_searchShown = false;
@@ -239,7 +237,7 @@ void CZelBDBBrowserCtrl::CloseBrowser() {
 void CZelBDBBrowserCtrl::RebuildTree(int idToSelect) {
     Form& form = *m_form;
     QTreeWidgetItem* focused = form.DBTree->currentItem();
-    const int rememberedKind = Form::NodeKind(focused);
+    const ENodeKind rememberedKind = Form::NodeKind(focused);
     const QString rememberedCaption = Form::NodeCaption(focused);
 
     {
@@ -247,31 +245,31 @@ void CZelBDBBrowserCtrl::RebuildTree(int idToSelect) {
         form.DBTree->clear();
     }
     DatabaseLocation = m_dataManager.GetDatabase().GetPath();
-    QTreeWidgetItem* root = form.AddRootNode(Form::KindDatabase, nullptr, QStringLiteral("ZelDB30"));
+    QTreeWidgetItem* root = form.AddRootNode(ENodeKind::Database, nullptr, QStringLiteral("ZelDB30"));
     {
         const QSignalBlocker blocker(form.DBTree);
         form.DBTree->setCurrentItem(root);
     }
     QTreeWidgetItem* toFocus = nullptr;
     for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        QTreeWidgetItem* groupNode = form.AddChildNode(root, Form::KindGroup, group, group->GetName());
-        if (rememberedKind == Form::KindGroup && group->GetID() == idToSelect) {
+        QTreeWidgetItem* groupNode = form.AddChildNode(root, ENodeKind::Group, group, group->GetName());
+        if (rememberedKind == ENodeKind::Group && group->GetID() == idToSelect) {
             toFocus = groupNode;
         }
         for (CZelPerson& person : group->GetPersons()) {
             QTreeWidgetItem* personNode =
-                form.AddChildNode(groupNode, Form::KindPerson, &person, PersonCaption(person));
-            if (rememberedKind == Form::KindPerson && person.GetID() == idToSelect) {
+                form.AddChildNode(groupNode, ENodeKind::Person, &person, PersonCaption(person));
+            if (rememberedKind == ENodeKind::Person && person.GetID() == idToSelect) {
                 toFocus = personNode;
             }
         }
     }
     form.DBTree->expandItem(root);
-    if (rememberedKind == Form::KindDatabase && !rememberedCaption.isEmpty()) {
+    if (rememberedKind == ENodeKind::Database && !rememberedCaption.isEmpty()) {
         toFocus = root;
     }
     if (toFocus && idToSelect >= 0) {
-        if (toFocus->parent() && Form::NodeKind(toFocus) == Form::KindPerson) {
+        if (toFocus->parent() && Form::NodeKind(toFocus) == ENodeKind::Person) {
             form.DBTree->expandItem(toFocus->parent());
         }
         {
@@ -280,7 +278,7 @@ void CZelBDBBrowserCtrl::RebuildTree(int idToSelect) {
         }
         form.RefreshViews();
         SelectionChanged();
-    } else if (Mode == 0) {
+    } else if (Mode == EBrowserMode::Database) {
         // The old rows point at records that may be gone; show the database node's contents.
         form.RefreshViews();
         SelectionChanged();
@@ -297,35 +295,38 @@ void CZelBDBBrowserCtrl::SelectionChanged() {
     if (!node) {
         node = m_form->DBTree->currentItem();
     }
-    m_level = Form::NodeKind(node);
-    m_levelObject = Form::NodeObject(node);
-    if (!m_levelObject) {
-        m_level = 0;
-    }
-    switch (m_level) {
-        case Form::KindGroup:
-            m_currentGroup = static_cast<CZelGroup*>(m_levelObject);
-            break;
-        case Form::KindPerson:
-            m_currentPerson = static_cast<CZelPerson*>(m_levelObject);
-            m_currentGroup = m_currentPerson->GetGroup();
-            break;
-        case Form::KindTest:
-            m_currentTest = static_cast<CZelTest*>(m_levelObject);
-            m_currentPerson = m_currentTest->GetPerson();
-            m_currentGroup = m_currentPerson ? m_currentPerson->GetGroup() : nullptr;
-            break;
-        default:
-            break;
+    m_level = Form::NodeObject(node) ? Form::NodeKind(node) : ENodeKind::Database;
+    if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
+        m_currentGroup = group;
+    } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
+        m_currentPerson = person;
+        m_currentGroup = person->GetGroup();
+    } else if (CZelTest* test = Form::NodeRecord<CZelTest>(node)) {
+        m_currentTest = test;
+        m_currentPerson = test->GetPerson();
+        m_currentGroup = m_currentPerson ? m_currentPerson->GetGroup() : nullptr;
     }
     UpdateCommands();
 }
 
-int CZelBDBBrowserCtrl::GetLevel() const {
+int CZelBDBBrowserCtrl::SelectedID() const {
+    switch (m_level) {
+        case ENodeKind::Group:
+            return m_currentGroup ? m_currentGroup->GetID() : -1;
+        case ENodeKind::Person:
+            return m_currentPerson ? m_currentPerson->GetID() : -1;
+        case ENodeKind::Test:
+            return m_currentTest ? m_currentTest->GetID() : -1;
+        default:
+            return -1;
+    }
+}
+
+ENodeKind CZelBDBBrowserCtrl::GetLevel() const {
     return m_level;
 }
 
-int CZelBDBBrowserCtrl::GetMode() const {
+EBrowserMode CZelBDBBrowserCtrl::GetMode() const {
     return Mode;
 }
 
@@ -342,16 +343,14 @@ CZelTest* CZelBDBBrowserCtrl::GetCurrentTest() const {
 }
 
 CZelTest* CZelBDBBrowserCtrl::FocusedTest() const {
-    QTreeWidgetItem* node = m_form->ContentsTree->currentItem();
-    return Form::NodeKind(node) == Form::KindTest ? static_cast<CZelTest*>(Form::NodeObject(node)) : nullptr;
+    return Form::NodeRecord<CZelTest>(m_form->ContentsTree->currentItem());
 }
 
 QList<CZelTest*> CZelBDBBrowserCtrl::ContentsTests() const {
     QList<CZelTest*> tests;
     for (int i = 0; i < m_form->ContentsTree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = m_form->ContentsTree->topLevelItem(i);
-        if (Form::NodeKind(row) == Form::KindTest && Form::NodeObject(row)) {
-            tests.append(static_cast<CZelTest*>(Form::NodeObject(row)));
+        if (CZelTest* test = Form::NodeRecord<CZelTest>(m_form->ContentsTree->topLevelItem(i))) {
+            tests.append(test);
         }
     }
     return tests;
@@ -361,11 +360,11 @@ void CZelBDBBrowserCtrl::ShowPersonTests(QTreeWidgetItem* node) {
     QTreeWidget* contents = m_form->ContentsTree;
     contents->setUpdatesEnabled(false);
     contents->clear();
-    auto* person = static_cast<CZelPerson*>(Form::NodeObject(node));
+    CZelPerson* person = Form::NodeRecord<CZelPerson>(node);
     try {
-        for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
+        for (CZelTest* test = person ? m_dataManager.FirstTestOfPerson(person) : nullptr; test;
              test = m_dataManager.NextTestOfPerson()) {
-            m_form->AddContentsRow(Form::KindTest, test, Form::TestCaption(test));
+            m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
         }
     } catch (const std::exception& error) {
         const CChangeWatchPause pause(*this);
@@ -379,22 +378,14 @@ void CZelBDBBrowserCtrl::ShowPersonTests(QTreeWidgetItem* node) {
 void CZelBDBBrowserCtrl::UpdateCounts() {
     try {
         QTreeWidgetItem* node = m_form->DBTree->currentItem();
-        switch (Form::NodeKind(node)) {
-            case Form::KindGroup: {
-                auto* group = static_cast<CZelGroup*>(Form::NodeObject(node));
-                m_form->SetCounts(-1, m_dataManager.CountPersons(group),
-                                  m_dataManager.CountTests(group, nullptr));
-                break;
-            }
-            case Form::KindPerson: {
-                auto* person = static_cast<CZelPerson*>(Form::NodeObject(node));
-                m_form->SetCounts(-1, -1, m_dataManager.CountTests(nullptr, person));
-                break;
-            }
-            default:
-                m_form->SetCounts(m_dataManager.CountGroups(), m_dataManager.CountPersons(nullptr),
-                                  m_dataManager.CountTests(nullptr, nullptr));
-                break;
+        if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
+            m_form->SetCounts(-1, m_dataManager.CountPersons(group),
+                              m_dataManager.CountTests(group, nullptr));
+        } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
+            m_form->SetCounts(-1, -1, m_dataManager.CountTests(nullptr, person));
+        } else {
+            m_form->SetCounts(m_dataManager.CountGroups(), m_dataManager.CountPersons(nullptr),
+                              m_dataManager.CountTests(nullptr, nullptr));
         }
     } catch (const std::exception&) {
         // The counts are a courtesy; a failure leaves the old ones.
@@ -402,12 +393,12 @@ void CZelBDBBrowserCtrl::UpdateCounts() {
 }
 
 void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
-    const int kind = Form::NodeKind(node);
-    if (kind == Form::KindTest) {
+    const ENodeKind kind = Form::NodeKind(node);
+    if (kind == ENodeKind::Test) {
         OpenTest(node);
         return;
     }
-    if (kind != Form::KindGroup && kind != Form::KindPerson) {
+    if (kind != ENodeKind::Group && kind != ENodeKind::Person) {
         return;
     }
     QTreeWidgetItem* dbNode = m_form->FindDBNode(Form::NodeObject(node));
@@ -422,10 +413,10 @@ void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
 }
 
 void CZelBDBBrowserCtrl::OpenTest(QTreeWidgetItem* node) {
-    if (Form::NodeKind(node) == Form::KindTest && m_mainController) {
+    if (CZelTest* test = Form::NodeRecord<CZelTest>(node); test && m_mainController) {
         // The analysis may be a modal window on this test.
         const CChangeWatchPause pause(*this);
-        m_mainController->AnalyseTest(static_cast<CZelTest*>(Form::NodeObject(node)));
+        m_mainController->AnalyseTest(test);
     }
 }
 
@@ -434,11 +425,11 @@ void CZelBDBBrowserCtrl::CompareSelected(QTreeWidgetItem*) {
 }
 
 void CZelBDBBrowserCtrl::FocusCurrentPerson() {
-    if (m_level == Form::KindPerson) {
+    if (m_level == ENodeKind::Person) {
         m_form->FocusDBNode(m_form->FindDBNode(m_currentPerson));
         SelectionChanged();
         m_form->RefreshViews();
-    } else if (m_level == Form::KindTest && m_currentPerson) {
+    } else if (m_level == ENodeKind::Test && m_currentPerson) {
         m_form->FocusDBNode(m_form->FindDBNode(m_currentPerson));
         if (DatabaseButton) {
             DatabaseButton->setChecked(true);
@@ -453,7 +444,7 @@ void CZelBDBBrowserCtrl::AddTestNode(CZelTest* test) {
     }
     QTreeWidget* contents = m_form->ContentsTree;
     contents->setUpdatesEnabled(false);
-    QTreeWidgetItem* row = m_form->AddContentsRow(Form::KindTest, test, Form::TestCaption(test));
+    QTreeWidgetItem* row = m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
     contents->setUpdatesEnabled(true);
     contents->setCurrentItem(row);
     UpdateCounts();
@@ -475,7 +466,7 @@ void CZelBDBBrowserCtrl::AddGroup() {
     }
     QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
     if (root) {
-        m_form->AddChildNode(root, Form::KindGroup, stored, stored->GetName());
+        m_form->AddChildNode(root, ENodeKind::Group, stored, stored->GetName());
         if (m_form->DBTree->currentItem() == root) {
             m_form->RefreshViews();
         }
@@ -505,7 +496,7 @@ void CZelBDBBrowserCtrl::AddPerson() {
         return;
     }
     CZelPerson& stored = group->GetPersons().back();
-    m_form->AddChildNode(groupNode, Form::KindPerson, &stored, PersonCaption(stored));
+    m_form->AddChildNode(groupNode, ENodeKind::Person, &stored, PersonCaption(stored));
     m_form->RefreshViews();
     UpdateCounts();
 }
@@ -514,7 +505,7 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
     const CChangeWatchPause pause(*this);
     QString caption;
     void* record = nullptr;
-    if (kind == Form::KindGroup && m_currentGroup) {
+    if (kind == KindNumber(ENodeKind::Group) && m_currentGroup) {
         // The editor works on a copy: memory changes only once the database took the change. The
         // record is found again by ID afterwards, for the data may have been read again meanwhile.
         const int id = m_currentGroup->GetID();
@@ -538,7 +529,7 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
         group->SetAdditionalInfo(edited.GetAdditionalInfo());
         caption = group->GetName();
         record = group;
-    } else if (kind == Form::KindPerson && m_currentPerson) {
+    } else if (kind == KindNumber(ENodeKind::Person) && m_currentPerson) {
         const int id = m_currentPerson->GetID();
         CZelPerson edited(*m_currentPerson);
         if (!EditPerson || !EditPerson(edited, false)) {
@@ -565,9 +556,9 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
         m_form->UpdateNode(node, caption);
     }
     m_form->DBTree->viewport()->update();
-    if (Mode == 0) {
+    if (Mode == EBrowserMode::Database) {
         m_form->RefreshViews();
-    } else if (Mode == 2) {
+    } else if (Mode == EBrowserMode::Container) {
         ShowContainer();
     } else {
         // Search results were copied from the tree's nodes; their texts come from the record.
@@ -585,11 +576,8 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
 void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
     const CChangeWatchPause pause(*this);
     QTreeWidgetItem* personNode = m_form->DBTree->currentItem();
-    if (Form::NodeKind(personNode) != Form::KindPerson || Form::NodeKind(target) != Form::KindGroup) {
-        return;
-    }
-    auto* person = static_cast<CZelPerson*>(Form::NodeObject(personNode));
-    auto* newGroup = static_cast<CZelGroup*>(Form::NodeObject(target));
+    CZelPerson* person = Form::NodeRecord<CZelPerson>(personNode);
+    CZelGroup* newGroup = Form::NodeRecord<CZelGroup>(target);
     CZelGroup* oldGroup = person ? person->GetGroup() : nullptr;
     if (!person || !newGroup || !oldGroup || oldGroup == newGroup) {
         return;
@@ -626,7 +614,7 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
     }
 }
 
-void CZelBDBBrowserCtrl::RemoveFromContainerBelow(int kind, void* object) {
+void CZelBDBBrowserCtrl::RemoveFromContainerBelow(ENodeKind kind, void* object) {
     std::vector<const void*> doomed{object};
     auto addTests = [&](CZelPerson* person) {
         for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
@@ -634,12 +622,12 @@ void CZelBDBBrowserCtrl::RemoveFromContainerBelow(int kind, void* object) {
             doomed.push_back(test);
         }
     };
-    if (kind == Form::KindGroup) {
+    if (kind == ENodeKind::Group) {
         for (CZelPerson& person : static_cast<CZelGroup*>(object)->GetPersons()) {
             doomed.push_back(&person);
             addTests(&person);
         }
-    } else if (kind == Form::KindPerson) {
+    } else if (kind == ENodeKind::Person) {
         addTests(static_cast<CZelPerson*>(object));
     }
     std::stable_sort(m_container.begin(), m_container.end());
@@ -650,20 +638,20 @@ void CZelBDBBrowserCtrl::RemoveFromContainerBelow(int kind, void* object) {
 
 void CZelBDBBrowserCtrl::DeleteSelected() {
     const CChangeWatchPause pause(*this);
-    const int kind = m_level;
-    const int id = RecordID(kind, m_levelObject);
+    const ENodeKind kind = m_level;
+    const int id = SelectedID();
     QString question;
-    switch (m_level) {
-        case Form::KindGroup:
+    switch (kind) {
+        case ENodeKind::Group:
             question =
                 QStringLiteral("Möchten Sie die Gruppe: ") + m_currentGroup->GetName() +
                 QStringLiteral("\nund alle dazugehörigen Personen entgültig aus der Datenbank entfernen?");
             break;
-        case Form::KindPerson:
+        case ENodeKind::Person:
             question = QStringLiteral("Möchten Sie die Person: ") + PersonCaption(*m_currentPerson) +
                        QStringLiteral("\nund dazugehörige Tests entgültig aus der Datenbank entfernen?");
             break;
-        case Form::KindTest:
+        case ENodeKind::Test:
             question = QStringLiteral("Möchten Sie den Test: ") + Form::TestCaption(m_currentTest) +
                        QStringLiteral("\nerstellt von entgültig aus der Datenbankentfernen?") +
                        (m_currentPerson ? PersonCaption(*m_currentPerson) : QString()) + QStringLiteral("?");
@@ -686,17 +674,16 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     QTreeWidget* tree = m_form->DBTree;
     QTreeWidgetItem* row = contents->currentItem();
     const bool rowIsRecord = row && Form::NodeObject(row) == object;
-    QTreeWidgetItem* dbNode = kind == Form::KindTest ? nullptr : m_form->FindDBNode(object);
+    QTreeWidgetItem* dbNode = kind == ENodeKind::Test ? nullptr : m_form->FindDBNode(object);
     const bool dbNodeFocused = dbNode && tree->currentItem() == dbNode;
-    const int groupId = kind == Form::KindGroup ? static_cast<CZelGroup*>(object)->GetID() : -1;
 
     RemoveFromContainerBelow(kind, object);
     bool deleted = false;
     switch (kind) {
-        case Form::KindGroup:
+        case ENodeKind::Group:
             deleted = m_dataManager.DeleteGroup(*static_cast<CZelGroup*>(object));
             break;
-        case Form::KindPerson:
+        case ENodeKind::Person:
             deleted = m_dataManager.DeletePerson(*static_cast<CZelPerson*>(object));
             break;
         default:
@@ -730,16 +717,16 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
                 contents->setCurrentItem(nullptr);
             }
         }
-        if (dbNodeFocused || (!rowIsRecord && Mode == 0)) {
+        if (dbNodeFocused || (!rowIsRecord && Mode == EBrowserMode::Database)) {
             m_form->RefreshViews();
         }
-    } else if (kind == Form::KindGroup) {
+    } else if (kind == ENodeKind::Group) {
         // Some persons of the group may be gone before the group failed; show what is left.
-        RebuildTree(groupId);
+        RebuildTree(id);
     }
-    if (Mode == 2) {
+    if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == 1 && m_searchShown) {
+    } else if (Mode == EBrowserMode::Search && m_searchShown) {
         RunLastSearch();
     }
     SelectionChanged();
@@ -789,13 +776,13 @@ CZelTest* CZelBDBBrowserCtrl::FindTest(int id) {
     return nullptr;
 }
 
-void* CZelBDBBrowserCtrl::FindRecord(int kind, int id) {
+void* CZelBDBBrowserCtrl::FindRecord(ENodeKind kind, int id) {
     switch (kind) {
-        case Form::KindGroup:
+        case ENodeKind::Group:
             return FindGroup(id);
-        case Form::KindPerson:
+        case ENodeKind::Person:
             return FindPerson(id);
-        case Form::KindTest:
+        case ENodeKind::Test:
             return FindTest(id);
         default:
             return nullptr;
@@ -818,14 +805,14 @@ bool CZelBDBBrowserCtrl::Matches(QString candidate, QString text, bool startsWit
 
 void CZelBDBBrowserCtrl::SearchPersonTests(QTreeWidgetItem* node, const QString& text, bool startsWith,
                                            bool caseSensitive) {
-    auto* person = static_cast<CZelPerson*>(Form::NodeObject(node));
+    CZelPerson* person = Form::NodeRecord<CZelPerson>(node);
     if (!person) {
         return;
     }
     for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
          test = m_dataManager.NextTestOfPerson()) {
         if (Matches(test->GetName(), text, startsWith, caseSensitive)) {
-            m_form->AddContentsRow(Form::KindTest, test, Form::TestCaption(test));
+            m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
         }
     }
 }
@@ -843,7 +830,8 @@ void CZelBDBBrowserCtrl::Search(const QString& text, int typeIndex, bool startsW
         NarrowContents(text, typeIndex, startsWith, caseSensitive);
         return;
     }
-    auto selected = [typeIndex](int kind) { return typeIndex == 0 || typeIndex == kind; };
+    // The type index counts as the node kinds do: 0 all, 1 groups, 2 persons, 3 tests.
+    auto selected = [typeIndex](ENodeKind kind) { return typeIndex == 0 || typeIndex == KindNumber(kind); };
     QTreeWidget* contents = m_form->ContentsTree;
     const QSignalBlocker blocker(contents);
     contents->setUpdatesEnabled(false);
@@ -851,17 +839,17 @@ void CZelBDBBrowserCtrl::Search(const QString& text, int typeIndex, bool startsW
     QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
     for (int g = 0; root && g < root->childCount(); ++g) {
         QTreeWidgetItem* groupNode = root->child(g);
-        if (selected(Form::KindGroup) &&
+        if (selected(ENodeKind::Group) &&
             Matches(Form::NodeCaption(groupNode), text, startsWith, caseSensitive)) {
             m_form->CopyNodeToContents(groupNode);
         }
         for (int p = 0; p < groupNode->childCount(); ++p) {
             QTreeWidgetItem* personNode = groupNode->child(p);
-            if (selected(Form::KindPerson) &&
+            if (selected(ENodeKind::Person) &&
                 Matches(Form::NodeCaption(personNode), text, startsWith, caseSensitive)) {
                 m_form->CopyNodeToContents(personNode);
             }
-            if (selected(Form::KindTest)) {
+            if (selected(ENodeKind::Test)) {
                 SearchPersonTests(personNode, text, startsWith, caseSensitive);
             }
         }
@@ -876,8 +864,8 @@ void CZelBDBBrowserCtrl::NarrowContents(const QString& text, int typeIndex, bool
     const QSignalBlocker blocker(contents);
     for (int i = contents->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* row = contents->topLevelItem(i);
-        const int kind = Form::NodeKind(row);
-        if ((typeIndex != 0 && typeIndex != kind) ||
+        const ENodeKind kind = Form::NodeKind(row);
+        if ((typeIndex != 0 && typeIndex != KindNumber(kind)) ||
             !Matches(Form::NodeCaption(row), text, startsWith, caseSensitive)) {
             delete contents->takeTopLevelItem(i);
         }
@@ -890,21 +878,23 @@ void CZelBDBBrowserCtrl::ShowSearchBase() {
         const QSignalBlocker blocker(contents);
         contents->clear();
     }
-    if (m_searchBase.kind == kBaseContainer) {
+    if (m_searchBase.from == SearchBase::From::Container) {
         ShowContainer();
         return;
     }
     QTreeWidgetItem* node = nullptr;
-    if (m_searchBase.kind == Form::KindDatabase) {
+    if (m_searchBase.from != SearchBase::From::Node) {
+        node = nullptr;
+    } else if (m_searchBase.kind == ENodeKind::Database) {
         node = m_form->DBTree->topLevelItem(0);
-    } else if (m_searchBase.kind > Form::KindDatabase) {
+    } else {
         node = m_form->FindDBNode(FindRecord(m_searchBase.kind, m_searchBase.id));
     }
     if (!node) {
         return;
     }
     const QSignalBlocker blocker(contents);
-    if (Form::NodeKind(node) == Form::KindPerson) {
+    if (Form::NodeKind(node) == ENodeKind::Person) {
         ShowPersonTests(node);
     } else {
         for (int i = 0; i < node->childCount(); ++i) {
@@ -929,10 +919,10 @@ void CZelBDBBrowserCtrl::RunLastSearch() {
 // ---- container ------------------------------------------------------------------------------
 
 void CZelBDBBrowserCtrl::AddToContainer(QTreeWidgetItem* node) {
-    const int kind = Form::NodeKind(node);
+    const ENodeKind kind = Form::NodeKind(node);
     void* object = Form::NodeObject(node);
-    if (object && kind >= Form::KindGroup && kind <= Form::KindTest) {
-        m_container.push_back({kind, object, RecordID(kind, object)});
+    if (object && kind != ENodeKind::Database) {
+        m_container.push_back({KindNumber(kind), object, RecordID(kind, object)});
     }
 }
 
@@ -946,19 +936,14 @@ void CZelBDBBrowserCtrl::AddTestsToContainer(QTreeWidgetItem* node) {
     auto addTests = [this](CZelPerson* person) {
         for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
              test = m_dataManager.NextTestOfPerson()) {
-            m_container.push_back({Form::KindTest, test, test->GetID()});
+            m_container.push_back({KindNumber(ENodeKind::Test), test, test->GetID()});
         }
     };
-    void* object = Form::NodeObject(node);
-    if (!object) {
-        return;
-    }
-    if (Form::NodeKind(node) == Form::KindGroup) {
-        for (CZelPerson& person : static_cast<CZelGroup*>(object)->GetPersons()) {
+    if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
+        for (CZelPerson& person : group->GetPersons()) {
             addTests(&person);
         }
-    } else if (Form::NodeKind(node) == Form::KindPerson) {
-        auto* person = static_cast<CZelPerson*>(object);
+    } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
         if (person->GetGroup() && Form::NodeObject(m_form->DBTree->currentItem()) == person->GetGroup()) {
             addTests(person);
         }
@@ -966,7 +951,7 @@ void CZelBDBBrowserCtrl::AddTestsToContainer(QTreeWidgetItem* node) {
 }
 
 void CZelBDBBrowserCtrl::RemoveFromContainer(QTreeWidgetItem* node) {
-    const CDataReference reference{Form::NodeKind(node), Form::NodeObject(node)};
+    const CDataReference reference{KindNumber(Form::NodeKind(node)), Form::NodeObject(node)};
     std::erase(m_container, reference);
     ShowContainer();
     SelectionChanged();
@@ -988,22 +973,13 @@ void CZelBDBBrowserCtrl::ShowContainer() {
             if (!entry.object || (m_containerFilter != 0 && m_containerFilter != entry.kind)) {
                 continue;
             }
-            switch (entry.kind) {
-                case Form::KindGroup:
-                    m_form->AddContentsRow(entry.kind, entry.object,
-                                           static_cast<CZelGroup*>(entry.object)->GetName());
-                    break;
-                case Form::KindPerson: {
-                    const auto* person = static_cast<CZelPerson*>(entry.object);
-                    m_form->AddContentsRow(entry.kind, entry.object,
-                                           person->GetFirstName() + QLatin1Char(' ') + person->GetLastName());
-                    break;
-                }
-                case Form::KindTest:
-                    m_form->AddContentsRow(entry.kind, entry.object, Form::TestCaption(entry.object));
-                    break;
-                default:
-                    break;
+            if (const CZelGroup* group = entry.Record<CZelGroup>()) {
+                m_form->AddContentsRow(ENodeKind::Group, entry.object, group->GetName());
+            } else if (const CZelPerson* person = entry.Record<CZelPerson>()) {
+                m_form->AddContentsRow(ENodeKind::Person, entry.object,
+                                       person->GetFirstName() + QLatin1Char(' ') + person->GetLastName());
+            } else if (const CZelTest* test = entry.Record<CZelTest>()) {
+                m_form->AddContentsRow(ENodeKind::Test, entry.object, Form::TestCaption(test));
             }
         }
         contents->setUpdatesEnabled(true);
@@ -1031,7 +1007,7 @@ void CZelBDBBrowserCtrl::SetContainerFilter(int kind) {
 
 bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     QTreeWidget* contents = m_form->ContentsTree;
-    const int rowKind = Form::NodeKind(contents->currentItem());
+    const ENodeKind rowKind = Form::NodeKind(contents->currentItem());
     const int rowId = RecordID(rowKind, Form::NodeObject(contents->currentItem()));
     {
         // The rows point at the records about to be replaced.
@@ -1041,7 +1017,6 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     m_currentGroup = nullptr;
     m_currentPerson = nullptr;
     m_currentTest = nullptr;
-    m_levelObject = nullptr;
     bool loaded = false;
     try {
         loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
@@ -1074,20 +1049,20 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     }
 
     // Find the shortcuts again by ID; those whose record is gone are dropped.
-    std::map<std::pair<int, int>, void*> records;
+    std::map<std::pair<ENodeKind, int>, void*> records;
     for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        records[{Form::KindGroup, group->GetID()}] = group;
+        records[{ENodeKind::Group, group->GetID()}] = group;
         for (CZelPerson& person : group->GetPersons()) {
-            records[{Form::KindPerson, person.GetID()}] = &person;
+            records[{ENodeKind::Person, person.GetID()}] = &person;
             for (CZelTest* test = m_dataManager.FirstTestOfPerson(&person); test;
                  test = m_dataManager.NextTestOfPerson()) {
-                records[{Form::KindTest, test->GetID()}] = test;
+                records[{ENodeKind::Test, test->GetID()}] = test;
             }
         }
     }
     std::vector<CDataReference> container;
     for (CDataReference entry : m_container) {
-        auto found = records.find({entry.kind, entry.id});
+        auto found = records.find({entry.Kind(), entry.id});
         if (found != records.end()) {
             entry.object = found->second;
             container.push_back(entry);
@@ -1096,11 +1071,11 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     m_container = std::move(container);
 
     RebuildTree(idToSelect);
-    if (Mode == 2) {
+    if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == 1 && m_searchShown) {
+    } else if (Mode == EBrowserMode::Search && m_searchShown) {
         RunLastSearch();
-    } else if (Mode == 1) {
+    } else if (Mode == EBrowserMode::Search) {
         ShowSearchBase();
     }
     for (int i = 0; rowId >= 0 && i < contents->topLevelItemCount(); ++i) {
@@ -1126,8 +1101,7 @@ void CZelBDBBrowserCtrl::EmptyViews() {
     m_currentGroup = nullptr;
     m_currentPerson = nullptr;
     m_currentTest = nullptr;
-    m_levelObject = nullptr;
-    m_level = 0;
+    m_level = ENodeKind::Database;
     SelectionChanged();
 }
 
@@ -1161,9 +1135,9 @@ bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
 
 bool CZelBDBBrowserCtrl::CheckForChanges() {
     QTreeWidgetItem* node = m_form->DBTree->currentItem();
-    const int kind = Form::NodeKind(node);
+    const ENodeKind kind = Form::NodeKind(node);
     const int id =
-        kind == Form::KindGroup || kind == Form::KindPerson ? RecordID(kind, Form::NodeObject(node)) : -1;
+        kind == ENodeKind::Group || kind == ENodeKind::Person ? RecordID(kind, Form::NodeObject(node)) : -1;
     if (m_dataManager.GetDatabase().IsKeyRejected()) {
         return ReopenAfterKeyChange(id);
     }
@@ -1276,7 +1250,7 @@ bool CZelBDBBrowserCtrl::ChangeDatabase() {
         }
         RebuildTree(-1);
         ClearContainer();
-        if (Mode == 0) {
+        if (Mode == EBrowserMode::Database) {
             m_form->RefreshViews();
         }
         SelectionChanged();
@@ -1366,11 +1340,11 @@ void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) 
         const QSignalBlocker blocker(m_form->ContentsTree);
         m_form->ContentsTree->clear();
     }
-    if (Mode == 2) {
+    if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == 1 && m_searchShown) {
+    } else if (Mode == EBrowserMode::Search && m_searchShown) {
         RunLastSearch();
-    } else if (Mode == 1) {
+    } else if (Mode == EBrowserMode::Search) {
         ShowSearchBase();
     }
     SelectionChanged();

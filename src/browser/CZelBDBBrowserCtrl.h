@@ -42,10 +42,9 @@ public:
     void SetContainerButton(QToolButton* button);
 
     void RebuildTree(int idToSelect);
-    // 0 database, 1 group, 2 person, 3 test.
-    int GetLevel() const;
-    // 0 database tree, 1 search, 2 container.
-    int GetMode() const;
+    // The kind of the selected record (the database node when nothing below it is selected).
+    ENodeKind GetLevel() const;
+    EBrowserMode GetMode() const;
     CZelGroup* GetCurrentGroup() const;
     CZelPerson* GetCurrentPerson() const;
     CZelTest* GetCurrentTest() const;
@@ -143,7 +142,7 @@ private:
     void SetModeButton(QToolButton*& field, QToolButton* button, void (CZelBDBBrowserCtrl::*handler)(bool));
     void RaiseOtherModeButtons(QToolButton* pressed);
     // The common part of the three mode buttons; false when the click closed the panel.
-    bool EnterMode(QToolButton* button, bool checked, int mode);
+    bool EnterMode(QToolButton* button, bool checked, EBrowserMode mode);
     // Reloads every record from the database and finds the container's shortcuts again. False when
     // the database can no longer be read at all.
     bool ReloadModel(int idToSelect);
@@ -159,9 +158,11 @@ private:
     CZelPerson* FindPerson(int id);
     CZelTest* FindTest(int id);
     // The record a node kind and ID stand for now, or none.
-    void* FindRecord(int kind, int id);
+    void* FindRecord(ENodeKind kind, int id);
+    // The ID of the selected record; -1 for the database node.
+    int SelectedID() const;
     // Removes the shortcuts of the record and of everything below it.
-    void RemoveFromContainerBelow(int kind, void* object);
+    void RemoveFromContainerBelow(ENodeKind kind, void* object);
     void UpdateCommands();
     // Runs the searches since search mode was entered again on the reloaded records: a restricted
     // search narrows the list it narrowed before, rebuilt from the records found again.
@@ -176,8 +177,7 @@ private:
     CZelBSettingsCtrl& m_settingsController;
     std::unique_ptr<TBaseDBBrowserForm> m_form;
 
-    int m_level = 0;
-    void* m_levelObject = nullptr;
+    ENodeKind m_level = ENodeKind::Database;
     CZelGroup* m_currentGroup = nullptr;
     CZelPerson* m_currentPerson = nullptr;
     CZelTest* m_currentTest = nullptr;
@@ -195,9 +195,11 @@ private:
     // The searches run since search mode was entered or since the last whole-database search.
     std::vector<SearchStep> m_searchSteps;
     // What the list showed when search mode was entered: the contents of a tree node (kind and
-    // ID of its record; kind 0 the database node), or the container (kind -2); -1 nothing.
-    struct {
-        int kind = -1;
+    // ID of its record), the container, or nothing.
+    struct SearchBase {
+        enum class From { Nothing, Node, Container };
+        From from = From::Nothing;
+        ENodeKind kind = ENodeKind::Database;
         int id = -1;
     } m_searchBase;
     bool m_watchWanted = false;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "browser/CBrowserKinds.h"
+
 class CZelBDataManager;
 class CZelMainCtrl;
 class CZelBSettings;
@@ -24,6 +26,7 @@ public:
     virtual CZelBSettings& GetSettings() = 0;
     virtual CZelMainCtrl* GetMainController() = 0;
     virtual void DeleteSelected() = 0;
+    // kind 1 group, 2 person (the main window's numbers).
     virtual void EditSelected(int kind) = 0;
     virtual void AddPerson() = 0;
     virtual void OpenItem(QTreeWidgetItem* node) = 0;
@@ -38,6 +41,7 @@ public:
     virtual void AddAllToContainer() = 0;
     virtual void ShowContainer() = 0;
     virtual void ClearContainer() = 0;
+    // kind 0 all, 1 groups, 2 persons, 3 tests (the container panel's choice).
     virtual void SetContainerFilter(int kind) = 0;
     virtual void RemoveDuplicates() = 0;
     virtual bool ImportOldDatabase() = 0;
@@ -70,6 +74,5 @@ protected:
     QToolButton* DatabaseButton = nullptr;
     QToolButton* SearchButton = nullptr;
     QToolButton* ContainerButton = nullptr;
-    // 0 database tree, 1 search, 2 container.
-    int Mode = 0;
+    EBrowserMode Mode = EBrowserMode::Database;
 };

@@ -164,15 +164,15 @@ QIcon NodeIcon(int index) {
     return icons[index];
 }
 
-int IconIndex(int kind, const void* object) {
+int IconIndex(ENodeKind kind, const void* object) {
     switch (kind) {
-        case TBaseDBBrowserForm::KindGroup:
+        case ENodeKind::Group:
             return 1;
-        case TBaseDBBrowserForm::KindPerson: {
+        case ENodeKind::Person: {
             const auto* person = static_cast<const CZelPerson*>(object);
             return !person || person->GetSex() == QLatin1String("M") ? 2 : 3;
         }
-        case TBaseDBBrowserForm::KindTest:
+        case ENodeKind::Test:
             return 4;
         default:
             return 0;
@@ -198,26 +198,26 @@ QPixmap Banner(const QString& title, const QColor& colour) {
 }
 
 // The five cells of a contents row.
-QStringList RowTexts(int kind, const void* object) {
+QStringList RowTexts(ENodeKind kind, const void* object) {
     QStringList texts(5);
     if (!object) {
         return texts;
     }
     switch (kind) {
-        case TBaseDBBrowserForm::KindGroup: {
+        case ENodeKind::Group: {
             const auto* group = static_cast<const CZelGroup*>(object);
             texts = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
                      CDayNumber::FormatC(group->GetCreated()), QString()};
             break;
         }
-        case TBaseDBBrowserForm::KindPerson: {
+        case ENodeKind::Person: {
             const auto* person = static_cast<const CZelPerson*>(object);
             texts = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
                      QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
                      person->GetCustomID()};
             break;
         }
-        case TBaseDBBrowserForm::KindTest: {
+        case ENodeKind::Test: {
             const auto* test = static_cast<const CZelTest*>(object);
             texts = {test->GetName(), PersonName(test->GetPerson()), MachineName(test),
                      CDayNumber::FormatC(test->GetCreated()), QString()};
@@ -231,16 +231,12 @@ QStringList RowTexts(int kind, const void* object) {
 
 // What a contents row sorts by in a column; a test sorts by its date, not by the name it shows.
 QVariant SortKey(const QTreeWidgetItem* item, int column) {
-    const int kind = TBaseDBBrowserForm::NodeKind(item);
-    const void* object = TBaseDBBrowserForm::NodeObject(item);
-    if (!object) {
+    if (!TBaseDBBrowserForm::NodeObject(item)) {
         return QString();
     }
-    const auto* group =
-        kind == TBaseDBBrowserForm::KindGroup ? static_cast<const CZelGroup*>(object) : nullptr;
-    const auto* person =
-        kind == TBaseDBBrowserForm::KindPerson ? static_cast<const CZelPerson*>(object) : nullptr;
-    const auto* test = kind == TBaseDBBrowserForm::KindTest ? static_cast<const CZelTest*>(object) : nullptr;
+    const auto* group = TBaseDBBrowserForm::NodeRecord<const CZelGroup>(item);
+    const auto* person = TBaseDBBrowserForm::NodeRecord<const CZelPerson>(item);
+    const auto* test = TBaseDBBrowserForm::NodeRecord<const CZelTest>(item);
     switch (column) {
         case 0:
             return group    ? group->GetName()
@@ -315,8 +311,8 @@ public:
     }
 };
 
-void SetNode(QTreeWidgetItem* item, int kind, void* object, const QString& caption) {
-    item->setData(0, kKindRole, kind);
+void SetNode(QTreeWidgetItem* item, ENodeKind kind, void* object, const QString& caption) {
+    item->setData(0, kKindRole, KindNumber(kind));
     item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
     item->setData(0, kCaptionRole, caption);
     item->setIcon(0, NodeIcon(IconIndex(kind, object)));
@@ -390,7 +386,7 @@ TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaZelDBBrowserCtrl& contr
             OnTimer();
         }
     });
-    SetViewKind(0);
+    SetViewKind(EView::Database);
 }
 
 TBaseDBBrowserForm::~TBaseDBBrowserForm() {
@@ -641,11 +637,11 @@ void TBaseDBBrowserForm::BuildLayout() {
             [this](QTreeWidgetItem* current) { DBTreeChange(current); });
     connect(DBTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         // The database node stays open.
-        if (NodeKind(item) == KindDatabase) {
+        if (NodeKind(item) == ENodeKind::Database) {
             DBTree->expandItem(item);
         }
     });
-    DBTree->CanDropOn = [](QTreeWidgetItem* item) { return item && NodeKind(item) == KindGroup; };
+    DBTree->CanDropOn = [](QTreeWidgetItem* item) { return item && NodeKind(item) == ENodeKind::Group; };
     DBTree->DroppedOn = [this](QTreeWidgetItem* item) {
         if (OnDropOnGroup) {
             OnDropOnGroup(item);
@@ -685,10 +681,10 @@ void TBaseDBBrowserForm::BuildMenus() {
         menu->addAction(QStringLiteral("&Aus dem Zwischenspeicher löschen"), this,
                         [this, focused] { m_controller.RemoveFromContainer(focused()); });
     };
-    auto addEdit = [this](QMenu* menu, int kind) {
-        menu->addAction(
-            kind == KindGroup ? QStringLiteral("Gruppe bearbeiten") : QStringLiteral("Person bearbeiten"),
-            this, [this, kind] { m_controller.EditSelected(kind); });
+    auto addEdit = [this](QMenu* menu, ENodeKind kind) {
+        menu->addAction(kind == ENodeKind::Group ? QStringLiteral("Gruppe bearbeiten")
+                                                 : QStringLiteral("Person bearbeiten"),
+                        this, [this, kind] { m_controller.EditSelected(KindNumber(kind)); });
     };
     auto addPerson = [this](QMenu* menu) {
         menu->addAction(QStringLiteral("Person hinzufügen"), this, [this] { m_controller.AddPerson(); });
@@ -697,17 +693,14 @@ void TBaseDBBrowserForm::BuildMenus() {
         menu->addAction(QStringLiteral("Ergebnisse vergleichen"), this,
                         [this, focused] { m_controller.CompareSelected(focused()); });
     };
-    auto addExport = [this, focused](QMenu* menu, int kind) {
+    auto addExport = [this, focused](QMenu* menu, ENodeKind kind) {
         QAction* action =
             menu->addAction(QStringLiteral("Alle Ergebnisse exportieren"), this, [this, focused, kind] {
                 QTreeWidgetItem* node = focused();
-                if (NodeKind(node) != kind) {
-                    return;
-                }
-                if (kind == KindGroup) {
-                    m_controller.ExportGroupResults(static_cast<CZelGroup*>(NodeObject(node)));
-                } else {
-                    m_controller.ExportPersonResults(static_cast<CZelPerson*>(NodeObject(node)));
+                if (auto* group = NodeRecord<CZelGroup>(node); group && kind == ENodeKind::Group) {
+                    m_controller.ExportGroupResults(group);
+                } else if (auto* person = NodeRecord<CZelPerson>(node); person && kind == ENodeKind::Person) {
+                    m_controller.ExportPersonResults(person);
                 }
             });
         // The results export comes with the export windows.
@@ -717,20 +710,20 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupPopupMenu = new QMenu(this);
     GroupPopupMenu->setObjectName(QStringLiteral("GroupPopupMenu"));
     open(GroupPopupMenu, QStringLiteral("Öffnen"));
-    addEdit(GroupPopupMenu, KindGroup);
+    addEdit(GroupPopupMenu, ENodeKind::Group);
     addDelete(GroupPopupMenu);
     addPerson(GroupPopupMenu);
     addContainer(GroupPopupMenu, true);
-    addExport(GroupPopupMenu, KindGroup);
+    addExport(GroupPopupMenu, ENodeKind::Group);
     addCopy(GroupPopupMenu);
 
     PersonPopupMenu = new QMenu(this);
     PersonPopupMenu->setObjectName(QStringLiteral("PersonPopupMenu"));
     open(PersonPopupMenu, QStringLiteral("Öffnen"));
-    addEdit(PersonPopupMenu, KindPerson);
+    addEdit(PersonPopupMenu, ENodeKind::Person);
     addDelete(PersonPopupMenu);
     addContainer(PersonPopupMenu, true);
-    addExport(PersonPopupMenu, KindPerson);
+    addExport(PersonPopupMenu, ENodeKind::Person);
     addCopy(PersonPopupMenu);
 
     TestPopupMenu = new QMenu(this);
@@ -744,8 +737,8 @@ void TBaseDBBrowserForm::BuildMenus() {
         TestPopupMenu->addMenu(QStringLiteral("Oops...Ich habe einen Fehler gemacht und möchte..."));
     oops->addAction(QStringLiteral("Tausche linke gegen die rechte performance"), this, [this, focused] {
         QTreeWidgetItem* node = focused();
-        if (NodeKind(node) == KindTest) {
-            m_controller.SwapLeftRight(static_cast<CZelTest*>(NodeObject(node)));
+        if (auto* test = NodeRecord<CZelTest>(node)) {
+            m_controller.SwapLeftRight(test);
         }
     });
     AssignTestMenu = oops->addMenu(QStringLiteral("Weise diesen Test einer anderen Person zu"));
@@ -755,7 +748,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     GroupInContainerPopupMenu->setObjectName(QStringLiteral("GroupInContainerPopupMenu"));
     removeFromContainer(GroupInContainerPopupMenu);
     open(GroupInContainerPopupMenu, QStringLiteral("Öffnen"));
-    addEdit(GroupInContainerPopupMenu, KindGroup);
+    addEdit(GroupInContainerPopupMenu, ENodeKind::Group);
     addDelete(GroupInContainerPopupMenu);
     addPerson(GroupInContainerPopupMenu);
     addCopy(GroupInContainerPopupMenu);
@@ -764,7 +757,7 @@ void TBaseDBBrowserForm::BuildMenus() {
     PersonInContainerPopupMenu->setObjectName(QStringLiteral("PersonInContainerPopupMenu"));
     removeFromContainer(PersonInContainerPopupMenu);
     open(PersonInContainerPopupMenu, QStringLiteral("Öffnen"));
-    addEdit(PersonInContainerPopupMenu, KindPerson);
+    addEdit(PersonInContainerPopupMenu, ENodeKind::Person);
     addDelete(PersonInContainerPopupMenu);
     addCopy(PersonInContainerPopupMenu);
 
@@ -820,15 +813,15 @@ void TBaseDBBrowserForm::BuildAssignTestMenu() {
             const int id = person.GetID();
             groupMenu->addAction(
                 person.GetFirstName() + QLatin1Char(' ') + person.GetLastName(), this, [this, id] {
-                    QTreeWidgetItem* node = FocusedContents();
-                    if (NodeKind(node) != KindTest) {
+                    auto* test = NodeRecord<CZelTest>(FocusedContents());
+                    if (!test) {
                         return;
                     }
                     CZelBDataManager& dataManager = m_controller.GetDataManager();
                     for (CZelGroup* g = dataManager.FirstGroup(); g; g = dataManager.NextGroup()) {
                         for (CZelPerson& p : g->GetPersons()) {
                             if (p.GetID() == id) {
-                                m_controller.AssignTestToPerson(static_cast<CZelTest*>(NodeObject(node)), &p);
+                                m_controller.AssignTestToPerson(test, &p);
                                 RefreshViews();
                                 return;
                             }
@@ -839,8 +832,19 @@ void TBaseDBBrowserForm::BuildAssignTestMenu() {
     }
 }
 
-int TBaseDBBrowserForm::NodeKind(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kKindRole).toInt() : 0;
+ENodeKind TBaseDBBrowserForm::NodeKind(const QTreeWidgetItem* node) {
+    return node ? static_cast<ENodeKind>(node->data(0, kKindRole).toInt()) : ENodeKind::Database;
+}
+
+TBaseDBBrowserForm::EView TBaseDBBrowserForm::ViewOf(ENodeKind kind) {
+    switch (kind) {
+        case ENodeKind::Group:
+            return EView::Group;
+        case ENodeKind::Person:
+            return EView::Person;
+        default:
+            return EView::Database;
+    }
 }
 
 void* TBaseDBBrowserForm::NodeObject(const QTreeWidgetItem* node) {
@@ -859,20 +863,20 @@ QString TBaseDBBrowserForm::TestCaption(const void* test) {
     return test ? CDayNumber::FormatDateSeconds(static_cast<const CZelTest*>(test)->GetCreated()) : QString();
 }
 
-QTreeWidgetItem* TBaseDBBrowserForm::AddRootNode(int kind, void* object, const QString& caption) {
+QTreeWidgetItem* TBaseDBBrowserForm::AddRootNode(ENodeKind kind, void* object, const QString& caption) {
     auto* item = new QTreeWidgetItem(DBTree, {caption});
     SetNode(item, kind, object, caption);
     return item;
 }
 
-QTreeWidgetItem* TBaseDBBrowserForm::AddChildNode(QTreeWidgetItem* parent, int kind, void* object,
+QTreeWidgetItem* TBaseDBBrowserForm::AddChildNode(QTreeWidgetItem* parent, ENodeKind kind, void* object,
                                                   const QString& caption) {
     auto* item = new QTreeWidgetItem(parent, {caption});
     SetNode(item, kind, object, caption);
     return item;
 }
 
-QTreeWidgetItem* TBaseDBBrowserForm::AddContentsRow(int kind, void* object, const QString& caption) {
+QTreeWidgetItem* TBaseDBBrowserForm::AddContentsRow(ENodeKind kind, void* object, const QString& caption) {
     auto* item = new CContentsItem(ContentsTree, RowTexts(kind, object));
     SetNode(item, kind, object, caption);
     return item;
@@ -921,26 +925,26 @@ QTreeWidgetItem* TBaseDBBrowserForm::FocusedContents() const {
     return ContentsTree->currentItem();
 }
 
-void TBaseDBBrowserForm::SetViewKind(int kind) {
+void TBaseDBBrowserForm::SetViewKind(EView kind) {
     m_viewKind = kind;
-    const bool listView = kind < 0;
+    const bool listView = kind == EView::Search || kind == EView::Container;
     MoreSpeedButton->setVisible(!listView);
     BrowserLabel->setVisible(listView);
     EditPanel->setVisible(!listView);
     DatabaseViewPanel->setVisible(!listView);
-    ContainerViewPanel->setVisible(kind == ViewContainer);
-    SearchViewPanel->setVisible(kind == ViewSearch);
+    ContainerViewPanel->setVisible(kind == EView::Container);
+    SearchViewPanel->setVisible(kind == EView::Search);
     switch (kind) {
-        case ViewContainer:
+        case EView::Container:
             DatabaseImage->setPixmap(Banner(QStringLiteral("Container"), QColor(120, 90, 150)));
             break;
-        case ViewSearch:
+        case EView::Search:
             DatabaseImage->setPixmap(Banner(QStringLiteral("Suchergebnisse"), QColor(60, 130, 120)));
             break;
-        case KindGroup:
+        case EView::Group:
             DatabaseImage->setPixmap(Banner(QStringLiteral("Gruppe"), QColor(190, 130, 30)));
             break;
-        case KindPerson:
+        case EView::Person:
             DatabaseImage->setPixmap(Banner(QStringLiteral("Person"), QColor(50, 100, 180)));
             break;
         default:
@@ -966,12 +970,12 @@ void TBaseDBBrowserForm::UpdateContentsColumns(bool wantCustomerColumn) {
 
 void TBaseDBBrowserForm::RefreshViews() {
     QTreeWidgetItem* node = DBTree->currentItem();
-    if (m_closing || m_viewKind < 0 || !node) {
+    if (m_closing || m_viewKind == EView::Search || m_viewKind == EView::Container || !node) {
         return;
     }
-    const int kind = NodeKind(node);
-    SetViewKind(kind);
-    if (kind == KindPerson) {
+    const ENodeKind kind = NodeKind(node);
+    SetViewKind(ViewOf(kind));
+    if (kind == ENodeKind::Person) {
         UpdateContentsColumns(false);
         m_controller.ShowPersonTests(node);
     } else {
@@ -981,29 +985,26 @@ void TBaseDBBrowserForm::RefreshViews() {
         for (int i = 0; i < node->childCount(); ++i) {
             QTreeWidgetItem* child = node->child(i);
             CopyNodeToContents(child);
-            if (NodeKind(child) == KindPerson && NodeObject(child) &&
-                !static_cast<const CZelPerson*>(NodeObject(child))->GetCustomID().isEmpty()) {
+            if (const auto* person = NodeRecord<const CZelPerson>(child);
+                person && !person->GetCustomID().isEmpty()) {
                 customerNumbers = true;
             }
         }
-        UpdateContentsColumns(kind == KindGroup && customerNumbers);
+        UpdateContentsColumns(kind == ENodeKind::Group && customerNumbers);
         ContentsTree->setUpdatesEnabled(true);
     }
 
-    const void* object = NodeObject(node);
-    if (kind == KindGroup && object) {
-        const auto* group = static_cast<const CZelGroup*>(object);
+    if (const auto* group = NodeRecord<const CZelGroup>(node)) {
         NameLabel->setText(QStringLiteral("Gruppenname:"));
         NameEdit->setText(group->GetName());
         InfoLabel->setText(QStringLiteral("Kontaktperson:"));
         InfoEdit->setText(group->GetContactLastName() + QLatin1Char(' ') + group->GetContactFirstName());
-    } else if (kind == KindPerson && object) {
-        const auto* person = static_cast<const CZelPerson*>(object);
+    } else if (const auto* person = NodeRecord<const CZelPerson>(node)) {
         NameLabel->setText(QStringLiteral("Personenname:"));
         NameEdit->setText(person->GetFirstName() + QLatin1Char(' ') + person->GetLastName());
         InfoLabel->setText(QStringLiteral("Telefon:"));
         InfoEdit->setText(person->GetPhone());
-    } else if (kind == KindDatabase) {
+    } else if (kind == ENodeKind::Database) {
         NameLabel->setText(QStringLiteral("Datenbank-Version:"));
         NameEdit->setText(m_controller.GetDataManager().GetDatabase().GetEngineVersion());
         InfoLabel->setText(QStringLiteral("Physische Lokalisation:"));
@@ -1015,20 +1016,20 @@ void TBaseDBBrowserForm::RefreshViews() {
 void TBaseDBBrowserForm::ShowDatabasePanel() {
     BrowserLabel->setText(QStringLiteral("  Datenbank"));
     BrowserStack->setCurrentWidget(DBTree);
-    m_viewKind = 0;
+    m_viewKind = EView::Database;
     RefreshViews();
 }
 
 void TBaseDBBrowserForm::ShowSearchPanel() {
     BrowserLabel->setText(QStringLiteral("  Suchen"));
     BrowserStack->setCurrentWidget(SearchPanel);
-    SetViewKind(ViewSearch);
+    SetViewKind(EView::Search);
 }
 
 void TBaseDBBrowserForm::ShowContainerPanel() {
     BrowserLabel->setText(QStringLiteral("  Container"));
     BrowserStack->setCurrentWidget(ContainerPanel);
-    SetViewKind(ViewContainer);
+    SetViewKind(EView::Container);
 }
 
 void TBaseDBBrowserForm::SetContainerCountText(int count) {
@@ -1073,33 +1074,17 @@ QString TBaseDBBrowserForm::ContentsListText() const {
     }
     for (int r = 0; r < ContentsTree->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* row = ContentsTree->topLevelItem(r);
-        const void* object = NodeObject(row);
         QStringList fields;
-        switch (NodeKind(row)) {
-            case KindGroup: {
-                const auto* group = static_cast<const CZelGroup*>(object);
-                fields = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
-                          CDayNumber::FormatC(group->GetCreated())};
-                break;
-            }
-            case KindPerson: {
-                const auto* person = static_cast<const CZelPerson*>(object);
-                fields = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
-                          QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
-                          person->GetCustomID()};
-                break;
-            }
-            case KindTest: {
-                const auto* test = static_cast<const CZelTest*>(object);
-                fields = {CDayNumber::FormatDateSeconds(test->GetCreated()), PersonName(test->GetPerson()),
-                          MachineName(test), CDayNumber::FormatC(test->GetCreated())};
-                break;
-            }
-            default:
-                break;
-        }
-        if (!object) {
-            fields.clear();
+        if (const auto* group = NodeRecord<const CZelGroup>(row)) {
+            fields = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
+                      CDayNumber::FormatC(group->GetCreated())};
+        } else if (const auto* person = NodeRecord<const CZelPerson>(row)) {
+            fields = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
+                      QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
+                      person->GetCustomID()};
+        } else if (const auto* test = NodeRecord<const CZelTest>(row)) {
+            fields = {CDayNumber::FormatDateSeconds(test->GetCreated()), PersonName(test->GetPerson()),
+                      MachineName(test), CDayNumber::FormatC(test->GetCreated())};
         }
         text += QLatin1Char('\n') + fields.join(QLatin1Char('\t'));
     }
@@ -1113,7 +1098,7 @@ void TBaseDBBrowserForm::CopyListToClipboard() {
 }
 
 void TBaseDBBrowserForm::SearchNowButtonClick() {
-    SetViewKind(ViewSearch);
+    SetViewKind(EView::Search);
     // A whole-database search starts from an empty list; a restricted one narrows the list shown.
     StopSearchButton->setEnabled(true);
     SearchNowButton->setEnabled(false);
@@ -1131,13 +1116,13 @@ QMenu* TBaseDBBrowserForm::PopupMenuFor(const QTreeWidgetItem* node) const {
     if (!node) {
         return nullptr;
     }
-    const bool inContainer = m_viewKind == ViewContainer;
+    const bool inContainer = m_viewKind == EView::Container;
     switch (NodeKind(node)) {
-        case KindGroup:
+        case ENodeKind::Group:
             return inContainer ? GroupInContainerPopupMenu : GroupPopupMenu;
-        case KindPerson:
+        case ENodeKind::Person:
             return inContainer ? PersonInContainerPopupMenu : PersonPopupMenu;
-        case KindTest:
+        case ENodeKind::Test:
             return inContainer ? TestInContainerPopupMenu : TestPopupMenu;
         default:
             return nullptr;
@@ -1160,9 +1145,9 @@ void TBaseDBBrowserForm::OpenFocused(bool giveTreeFocus) {
     if (!node) {
         return;
     }
-    const int kind = NodeKind(node);
+    const ENodeKind kind = NodeKind(node);
     m_controller.OpenItem(node);
-    if (giveTreeFocus && kind != KindTest) {
+    if (giveTreeFocus && kind != ENodeKind::Test) {
         DBTree->setFocus();
     }
 }
@@ -1171,11 +1156,11 @@ void TBaseDBBrowserForm::DBTreeChange(QTreeWidgetItem* node) {
     if (m_closing || !node) {
         return;
     }
-    const int kind = NodeKind(node);
-    if ((kind == KindGroup || kind == KindPerson) && !NodeObject(node)) {
+    const ENodeKind kind = NodeKind(node);
+    if ((kind == ENodeKind::Group || kind == ENodeKind::Person) && !NodeObject(node)) {
         return;
     }
-    if (m_viewKind >= 0) {
+    if (m_viewKind != EView::Search && m_viewKind != EView::Container) {
         RefreshViews();
     }
     m_controller.SelectionChanged();

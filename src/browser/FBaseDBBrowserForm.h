@@ -3,6 +3,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
+
+#include "browser/CBrowserKinds.h"
 
 class CaZelDBBrowserCtrl;
 class QButtonGroup;
@@ -46,22 +49,30 @@ private:
 class TBaseDBBrowserForm : public QWidget {
     Q_OBJECT
 public:
-    enum NodeKind { KindDatabase = 0, KindGroup = 1, KindPerson = 2, KindTest = 3 };
-    // View kinds: -2 container, -1 search results, 0 database, 1 group, 2 person.
-    enum { ViewContainer = -2, ViewSearch = -1 };
+    // What the contents list and the info panel show: the contents of a tree node, or a list.
+    enum class EView { Database, Group, Person, Search, Container };
+    static EView ViewOf(ENodeKind kind);
 
     TBaseDBBrowserForm(QWidget* owner, CaZelDBBrowserCtrl& controller);
     ~TBaseDBBrowserForm() override;
 
     // What a node carries.
-    static int NodeKind(const QTreeWidgetItem* node);
+    static ENodeKind NodeKind(const QTreeWidgetItem* node);
+    // The record's address, for finding a node by its record.
     static void* NodeObject(const QTreeWidgetItem* node);
+    // The node's record when the node is of T's kind, else none.
+    template <class T>
+    static T* NodeRecord(const QTreeWidgetItem* node) {
+        return NodeKind(node) == CNodeKindOf<std::remove_const_t<T>>::Kind ? static_cast<T*>(NodeObject(node))
+                                                                           : nullptr;
+    }
     static QString NodeCaption(const QTreeWidgetItem* node);
 
     // Building the trees.
-    QTreeWidgetItem* AddRootNode(int kind, void* object, const QString& caption);
-    QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, int kind, void* object, const QString& caption);
-    QTreeWidgetItem* AddContentsRow(int kind, void* object, const QString& caption);
+    QTreeWidgetItem* AddRootNode(ENodeKind kind, void* object, const QString& caption);
+    QTreeWidgetItem* AddChildNode(QTreeWidgetItem* parent, ENodeKind kind, void* object,
+                                  const QString& caption);
+    QTreeWidgetItem* AddContentsRow(ENodeKind kind, void* object, const QString& caption);
     QTreeWidgetItem* CopyNodeToContents(const QTreeWidgetItem* node);
     // The group or person node of DBTree that shows the record.
     QTreeWidgetItem* FindDBNode(const void* object) const;
@@ -72,8 +83,8 @@ public:
 
     // A node's caption changed: its text, and its picture from the record (a person's sex).
     void UpdateNode(QTreeWidgetItem* node, const QString& caption);
-    void SetViewKind(int kind);
-    int GetViewKind() const { return m_viewKind; }
+    void SetViewKind(EView kind);
+    EView GetViewKind() const { return m_viewKind; }
     // Fills the contents list and the info panel for the focused DBTree node (database view only).
     void RefreshViews();
     void ShowDatabasePanel();
@@ -166,7 +177,7 @@ private:
     QTreeWidgetItem* FocusedContents() const;
 
     CaZelDBBrowserCtrl& m_controller;
-    int m_viewKind = 0;
+    EView m_viewKind = EView::Database;
     int m_sortColumn = 0;
     bool m_sortDescending = false;
     bool m_closing = false;

@@ -178,13 +178,13 @@ TEST_F(BrowserCtrlTest, TreeShowsGroupsAndPersonsAndSelectionFollowsFocus) {
     EXPECT_EQ(Form::NodeCaption(root->child(0)->child(1)), QStringLiteral("Busch Bernd"));
 
     FocusTree(anna);
-    EXPECT_EQ(browser->GetLevel(), 2);
+    EXPECT_EQ(browser->GetLevel(), ENodeKind::Person);
     EXPECT_EQ(browser->GetCurrentPerson(), anna);
     EXPECT_EQ(browser->GetCurrentGroup(), adler);
     EXPECT_EQ(browser->ContentsTests(), (QList<CZelTest*>{sprint, kraft}));
 
     FocusRow(kraft);
-    EXPECT_EQ(browser->GetLevel(), 3);
+    EXPECT_EQ(browser->GetLevel(), ENodeKind::Test);
     EXPECT_EQ(browser->GetCurrentTest(), kraft);
     EXPECT_EQ(browser->FocusedTest(), kraft);
     EXPECT_EQ(browser->GetCurrentGroup(), adler);
@@ -380,7 +380,7 @@ TEST_F(BrowserCtrlTest, DeletingRowsMovesTheFocusUpThenToTheTree) {
 
     browser->DeleteSelected();  // the only row: the group node is the selection again
     EXPECT_EQ(form().ContentsTree->currentItem(), nullptr);
-    EXPECT_EQ(browser->GetLevel(), 1);
+    EXPECT_EQ(browser->GetLevel(), ENodeKind::Group);
     EXPECT_EQ(browser->GetCurrentGroup(), adler);
 }
 
@@ -799,7 +799,7 @@ TEST_F(BrowserModeTest, ARestrictedSearchNarrowsTheListShownAndStaysRestricted) 
     AddPersonFromAnotherProgram(adler->GetID(), QStringLiteral("Zander"));
     ASSERT_TRUE(browser->CheckForChanges());
     ASSERT_EQ(ContentsCaptions(), QStringList{kraftCaption});
-    EXPECT_EQ(static_cast<CZelTest*>(Form::NodeObject(form().ContentsTree->topLevelItem(0)))->GetID(),
+    EXPECT_EQ(Form::NodeRecord<CZelTest>(form().ContentsTree->topLevelItem(0))->GetID(),
               kraftId);
     EXPECT_EQ(dialogs.unexpected, 0);
 }
