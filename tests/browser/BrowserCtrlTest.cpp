@@ -235,6 +235,44 @@ TEST_F(BrowserCtrlTest, SearchFindsByScopeAndType) {
     }
 }
 
+// A node's and a shortcut's record is handed out only as the type its kind names: a person's node
+// never yields a group, and the database node yields no record at all.
+TEST_F(BrowserCtrlTest, RecordsAreReadOnlyThroughTheirOwnKind) {
+    FocusTree(anna);
+    FocusRow(kraft);
+    struct Case {
+        const char* what;
+        QTreeWidgetItem* node;
+        const void* group;
+        const void* person;
+        const void* test;
+    };
+    const Case cases[] = {
+        {"group node", Node(adler), adler, nullptr, nullptr},
+        {"person node", Node(anna), nullptr, anna, nullptr},
+        {"test row", form().ContentsTree->currentItem(), nullptr, nullptr, kraft},
+        {"database node", form().DBTree->topLevelItem(0), nullptr, nullptr, nullptr},
+        {"no node", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Form::NodeRecord<CZelGroup>(c.node), c.group) << c.what;
+        EXPECT_EQ(Form::NodeRecord<const CZelPerson>(c.node), c.person) << c.what;
+        EXPECT_EQ(Form::NodeRecord<CZelTest>(c.node), c.test) << c.what;
+    }
+
+    browser->AddToContainer(Node(anna));
+    browser->AddToContainer(form().ContentsTree->currentItem());
+    ASSERT_EQ(browser->ContainerCount(), 2);
+    const CDataReference& person = browser->Container()[0];
+    const CDataReference& test = browser->Container()[1];
+    EXPECT_EQ(person.kind, 2);
+    EXPECT_EQ(person.Record<CZelPerson>(), anna);
+    EXPECT_EQ(person.Record<CZelTest>(), nullptr);
+    EXPECT_EQ(test.kind, 3);
+    EXPECT_EQ(test.Record<CZelTest>(), kraft);
+    EXPECT_EQ(test.Record<CZelGroup>(), nullptr);
+}
+
 TEST_F(BrowserCtrlTest, ContainerKeepsDuplicatesCountsAllAndLosesDeletedRecords) {
     browser->ContainerButtonClick(true);
     QTreeWidgetItem* annaNode = Node(anna);
@@ -799,8 +837,7 @@ TEST_F(BrowserModeTest, ARestrictedSearchNarrowsTheListShownAndStaysRestricted) 
     AddPersonFromAnotherProgram(adler->GetID(), QStringLiteral("Zander"));
     ASSERT_TRUE(browser->CheckForChanges());
     ASSERT_EQ(ContentsCaptions(), QStringList{kraftCaption});
-    EXPECT_EQ(Form::NodeRecord<CZelTest>(form().ContentsTree->topLevelItem(0))->GetID(),
-              kraftId);
+    EXPECT_EQ(Form::NodeRecord<CZelTest>(form().ContentsTree->topLevelItem(0))->GetID(), kraftId);
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 
