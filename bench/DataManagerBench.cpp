@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
 #include "records/CZelTestDataCtrl.h"

@@ -1,5 +1,5 @@
 #include "app/FBSettingsForm.h"
-#include "app/CDialogButtons.h"
+#include "widgets/CDialogButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,10 +21,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/CSettingsCountries.h"
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelEncryptionCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CSettingsCountries.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "data/CZelEncryptionCtrl.h"
+#include "settings/CZelSettings.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"

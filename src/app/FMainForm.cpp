@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 #include "app/CZelBMainCtrl.h"
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 #include "app/FAboutForm.h"
 #include "platform/CFolders.h"
 #include "platform/CVersionInfo.h"

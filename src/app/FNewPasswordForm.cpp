@@ -1,5 +1,5 @@
 #include "app/FNewPasswordForm.h"
-#include "app/CDialogButtons.h"
+#include "widgets/CDialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/CZelSettingsCtrl.h"
+#include "settings/CZelSettingsCtrl.h"
 #include "platform/CFolders.h"
 
 TSettingsDirectoryForm::TSettingsDirectoryForm(QWidget* parent) : QDialog(parent) {

@@ -9,13 +9,13 @@
 #include <exception>
 #include <map>
 
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/CZelMainCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"

@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "app/CZelSettings.h"
-#include "browser/DBLMapper.h"
+#include "settings/CZelSettings.h"
+#include "settings/DBLMapper.h"
 #include "browser/FEditPersonForm.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "platform/CDayNumber.h"
 #include "records/CZelPerson.h"
 

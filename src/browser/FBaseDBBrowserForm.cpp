@@ -26,7 +26,7 @@
 #include <iterator>
 
 #include "browser/CaZelDBBrowserCtrl.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CDayNumber.h"
 #include "records/CZelGroup.h"

@@ -1,5 +1,5 @@
 #include "browser/FEditPersonForm.h"
-#include "app/CDialogButtons.h"
+#include "widgets/CDialogButtons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,7 +20,7 @@
 #include <iterator>
 #include <utility>
 
-#include "app/CZelConversions.h"
+#include "settings/CZelConversions.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CZelConversions.h"
+#include "settings/CZelConversions.h"
 
 TEST(Conversions, FormatFeetInches) {
     const std::pair<int, QString> cases[] = {

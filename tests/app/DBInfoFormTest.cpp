@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/FDBInfoForm.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "db/CZelTestrefDataCtrl.h"
 #include "db/CZelVersionDataCtrl.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "SettingsFixture.h"
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelEncryptionCtrl.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "data/CZelEncryptionCtrl.h"
 #include "db/CZelDatabase_SQLite.h"
 
 namespace {

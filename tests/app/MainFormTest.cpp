@@ -18,7 +18,7 @@
 #include "app/FAboutForm.h"
 #include "app/FMainForm.h"
 #include "browser/CZelBDBBrowserCtrl.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "support/CModalScript.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "app/CZelSettings.h"
+#include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 

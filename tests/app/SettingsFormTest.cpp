@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "SettingsFixture.h"
-#include "app/CSettingsCountries.h"
-#include "app/CZelBSettingsCtrl.h"
+#include "settings/CSettingsCountries.h"
+#include "settings/CZelBSettingsCtrl.h"
 #include "app/FBSettingsForm.h"
 
 class SettingsFormTest : public SettingsFixture {

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "SettingsFixture.h"
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 using SettingsTest = SettingsFixture;
 

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <functional>
 
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "db/CSqlStatement.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"

@@ -15,14 +15,14 @@
 #include <functional>
 #include <memory>
 
-#include "app/CSettingsCountries.h"
-#include "app/CZelSettings.h"
+#include "settings/CSettingsCountries.h"
+#include "settings/CZelSettings.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
-#include "browser/DBLMapper.h"
+#include "settings/DBLMapper.h"
 #include "browser/FEditGroupForm.h"
 #include "browser/FEditPersonForm.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CDayNumber.h"
 #include "support/CModalScript.h"

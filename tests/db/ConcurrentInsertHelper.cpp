@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
 

@@ -2,9 +2,9 @@
 
 #include "CLockProbingDialogs.h"
 #include "db/CSqlStatement.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
-#include "db/CZelStandardData.h"
+#include "data/CZelStandardData.h"
 #include "records/CTemplateDatabase.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"

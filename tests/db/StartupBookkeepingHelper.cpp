@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
-#include "db/CZelStandardData.h"
+#include "data/CZelStandardData.h"
 #include "platform/CQuietUserDialogs.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "db/CBaseZelDataManager.h"
+#include "data/CBaseZelDataManager.h"
 
-#include "app/CZelSettings.h"
+#include "settings/CZelSettings.h"
 #include "db/CSqlTransaction.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CaUserDialogs.h"

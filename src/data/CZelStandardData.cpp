@@ -1,4 +1,4 @@
-#include "db/CZelStandardData.h"
+#include "data/CZelStandardData.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -6,7 +6,7 @@
 
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 
 namespace {

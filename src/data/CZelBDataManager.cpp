@@ -1,4 +1,4 @@
-#include "db/CZelBDataManager.h"
+#include "data/CZelBDataManager.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,9 @@
-#include "app/CZelEncryptionCtrl.h"
+#include "data/CZelEncryptionCtrl.h"
 
 #include <optional>
 
-#include "app/CZelBSettingsCtrl.h"
-#include "app/CZelSettings.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"

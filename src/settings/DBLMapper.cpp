@@ -1,6 +1,6 @@
-#include "browser/DBLMapper.h"
+#include "settings/DBLMapper.h"
 
-#include "app/CSettingsCountries.h"
+#include "settings/CSettingsCountries.h"
 
 namespace {
 

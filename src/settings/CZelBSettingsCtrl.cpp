@@ -1,6 +1,6 @@
-#include "app/CZelBSettingsCtrl.h"
+#include "settings/CZelBSettingsCtrl.h"
 
-#include "app/CZelSettings.h"
+#include "settings/CZelSettings.h"
 #include "platform/CIniFile.h"
 #include "platform/CaUserDialogs.h"
 

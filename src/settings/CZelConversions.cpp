@@ -1,4 +1,4 @@
-#include "app/CZelConversions.h"
+#include "settings/CZelConversions.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "app/CZelSettingsCtrl.h"
+#include "settings/CZelSettingsCtrl.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/CZelSettings.h"
+#include "settings/CZelSettings.h"
 #include "platform/CFolders.h"
 #include "platform/CIniFile.h"
 #include "platform/CWin1252.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <map>
 
-#include "db/CBaseZelDataManager.h"
+#include "data/CBaseZelDataManager.h"
 #include "db/CZelTestref.h"
 #include "records/CZelMachine.h"
 #include "records/CZelTest.h"

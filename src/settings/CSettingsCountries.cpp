@@ -1,4 +1,4 @@
-#include "app/CSettingsCountries.h"
+#include "settings/CSettingsCountries.h"
 
 // The countries offered for the nationality shown in the person editor, spelt as the program always
 // has (a few carry a trailing blank), in the program's order.

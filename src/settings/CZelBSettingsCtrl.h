@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CZelSettingsCtrl.h"
+#include "settings/CZelSettingsCtrl.h"
 
 class CZelBDataManager;
 class CZelBSettings;

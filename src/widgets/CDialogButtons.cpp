@@ -1,4 +1,4 @@
-#include "app/CDialogButtons.h"
+#include "widgets/CDialogButtons.h"
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>

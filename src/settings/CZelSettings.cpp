@@ -1,4 +1,4 @@
-#include "app/CZelSettings.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 
