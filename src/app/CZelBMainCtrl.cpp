@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 
 #include "app/CStartupError.h"
-#include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 #include "app/FBSettingsForm.h"
 #include "app/FDBInfoForm.h"
 #include "app/FDBProgressForm.h"
@@ -16,9 +14,9 @@
 #include "app/FSettingsDirectoryForm.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "data/CZelBDataManager.h"
+#include "data/CZelStandardData.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "db/CZelKeyProbe.h"
-#include "data/CZelStandardData.h"
 #include "platform/CDayNumber.h"
 #include "platform/CFolders.h"
 #include "platform/CaUserDialogs.h"
@@ -26,6 +24,8 @@
 #include "records/CZelGroup.h"
 #include "records/CZelPerson.h"
 #include "records/CZelTest.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 

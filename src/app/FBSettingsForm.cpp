@@ -21,13 +21,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "settings/CSettingsCountries.h"
-#include "settings/CZelBSettingsCtrl.h"
 #include "data/CZelEncryptionCtrl.h"
-#include "settings/CZelSettings.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "settings/CSettingsCountries.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 

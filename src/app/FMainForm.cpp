@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 #include "app/CZelBMainCtrl.h"
-#include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 #include "app/FAboutForm.h"
 #include "platform/CFolders.h"
 #include "platform/CVersionInfo.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelPerson.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 // One owner-drawn panel of the status bar; the window paints it.
 class TStatusPanel : public QWidget {

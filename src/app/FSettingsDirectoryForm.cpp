@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "settings/CZelSettingsCtrl.h"
 #include "platform/CFolders.h"
+#include "settings/CZelSettingsCtrl.h"
 
 TSettingsDirectoryForm::TSettingsDirectoryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsDirectoryForm"));

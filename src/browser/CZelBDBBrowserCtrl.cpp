@@ -9,8 +9,6 @@
 #include <exception>
 #include <map>
 
-#include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/CZelMainCtrl.h"
@@ -26,6 +24,8 @@
 #include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
 #include "records/CZelTest.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 

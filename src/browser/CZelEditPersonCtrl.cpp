@@ -4,12 +4,12 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "settings/CZelSettings.h"
-#include "settings/DBLMapper.h"
 #include "browser/FEditPersonForm.h"
 #include "data/CZelBDataManager.h"
 #include "platform/CDayNumber.h"
 #include "records/CZelPerson.h"
+#include "settings/CZelSettings.h"
+#include "settings/DBLMapper.h"
 
 CZelEditPersonCtrl::CZelEditPersonCtrl(CZelBSettings& settings, CZelBDataManager& dataManager)
     : m_settings(settings), m_dataManager(dataManager), m_form(std::make_unique<TEditPersonForm>(*this)) {}

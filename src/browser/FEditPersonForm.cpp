@@ -20,12 +20,12 @@
 #include <iterator>
 #include <utility>
 
-#include "settings/CZelConversions.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelPerson.h"
+#include "settings/CZelConversions.h"
 
 namespace {
 

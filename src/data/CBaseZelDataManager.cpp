@@ -1,11 +1,11 @@
 #include "data/CBaseZelDataManager.h"
 
-#include "settings/CZelSettings.h"
 #include "db/CSqlTransaction.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CGroupZelDataCtrl.h"
 #include "records/CPersonZelDataCtrl.h"
+#include "settings/CZelSettings.h"
 
 CBaseZelDataManager::CBaseZelDataManager(std::unique_ptr<CaZelDatabase> connection)
     : m_connection(std::move(connection)) {

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 
 CZelEncryptionCtrl::CZelEncryptionCtrl(CaZelDatabase& database, CZelBSettingsCtrl& settings)
     : m_database(database), m_settings(settings) {}

@@ -4,9 +4,9 @@
 #include <QSet>
 #include <memory>
 
+#include "data/CZelBDataManager.h"
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
-#include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "settings/CZelBSettingsCtrl.h"
 
-#include "settings/CZelSettings.h"
 #include "platform/CIniFile.h"
 #include "platform/CaUserDialogs.h"
+#include "settings/CZelSettings.h"
 
 CZelBSettingsCtrl::CZelBSettingsCtrl(const QString& fileName) : CZelSettingsCtrl(fileName, ZelSettings()) {
     CIniFile ini;

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "settings/CZelSettings.h"
 #include "platform/CFolders.h"
 #include "platform/CIniFile.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "SettingsFixture.h"
-#include "settings/CZelBSettingsCtrl.h"
 #include "data/CZelEncryptionCtrl.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "settings/CZelBSettingsCtrl.h"
 
 namespace {
 

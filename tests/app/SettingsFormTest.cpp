@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "SettingsFixture.h"
+#include "app/FBSettingsForm.h"
 #include "settings/CSettingsCountries.h"
 #include "settings/CZelBSettingsCtrl.h"
-#include "app/FBSettingsForm.h"
 
 class SettingsFormTest : public SettingsFixture {
 protected:

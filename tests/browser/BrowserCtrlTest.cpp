@@ -12,13 +12,13 @@
 #include <QToolButton>
 #include <functional>
 
-#include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
-#include "db/CSqlStatement.h"
 #include "data/CZelBDataManager.h"
+#include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "settings/CZelBSettingsCtrl.h"
+#include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 

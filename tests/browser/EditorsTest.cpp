@@ -15,16 +15,16 @@
 #include <functional>
 #include <memory>
 
-#include "settings/CSettingsCountries.h"
-#include "settings/CZelSettings.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
-#include "settings/DBLMapper.h"
 #include "browser/FEditGroupForm.h"
 #include "browser/FEditPersonForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CDayNumber.h"
+#include "settings/CSettingsCountries.h"
+#include "settings/CZelSettings.h"
+#include "settings/DBLMapper.h"
 #include "support/CModalScript.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "db/CSqlStatement.h"
 #include "data/CZelBDataManager.h"
+#include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "CLockProbingDialogs.h"
-#include "db/CSqlStatement.h"
 #include "data/CZelBDataManager.h"
-#include "db/CZelDatabase_SQLite.h"
 #include "data/CZelStandardData.h"
+#include "db/CSqlStatement.h"
+#include "db/CZelDatabase_SQLite.h"
 #include "records/CTemplateDatabase.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"

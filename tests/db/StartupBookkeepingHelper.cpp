@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "data/CZelBDataManager.h"
-#include "db/CZelDatabase_SQLite.h"
 #include "data/CZelStandardData.h"
+#include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
 
 namespace {
