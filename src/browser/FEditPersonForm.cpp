@@ -335,18 +335,18 @@ bool TEditPersonForm::CheckDateOfBirth() {
     if (date == m_datePosition || (date >= QDate(1900, 1, 1) && date <= QDate::currentDate())) {
         return true;
     }
-    UserDialogs().Message(QStringLiteral("Bitte geben Sie ein Geburtsdatum zwischen 1900 und heute an."));
+    UserDialogs().Information(QStringLiteral("Bitte geben Sie ein Geburtsdatum zwischen 1900 und heute an."));
     DateTimePicker->setFocus();
     return false;
 }
 
 void TEditPersonForm::OKButtonClick() {
     if (FirstNameEdit->text().isEmpty() || LastNameEdit->text().isEmpty()) {
-        UserDialogs().Message(QStringLiteral("Bitte geben Sie sowohl Vor- als auch Nachname an."));
+        UserDialogs().Information(QStringLiteral("Bitte geben Sie sowohl Vor- als auch Nachname an."));
         return;
     }
     if (!MaleRadioButton->isChecked() && !FemaleRadioButton->isChecked()) {
-        UserDialogs().Message(QStringLiteral("Bitte wählen Sie das Geschlecht."));
+        UserDialogs().Information(QStringLiteral("Bitte wählen Sie das Geschlecht."));
         return;
     }
     if (!CheckDateOfBirth()) {
@@ -359,7 +359,7 @@ void TEditPersonForm::OKButtonClick() {
     }
     const QString customId = CustomIDEdit->text();
     if (!customId.isEmpty() && customId != m_customIdAtOpen && m_controller.CountCustomID(customId) > 0) {
-        UserDialogs().Message(QStringLiteral("Die Kundennummer ist bereits vergeben!"));
+        UserDialogs().Information(QStringLiteral("Die Kundennummer ist bereits vergeben!"));
         CustomIDEdit->setFocus();
         return;
     }

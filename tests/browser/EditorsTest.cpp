@@ -332,6 +332,7 @@ TEST_F(PersonEditorTest, ChecksOnOkKeepTheWindowOpenWithTheirMessage) {
             EXPECT_TRUE(Ctrl().Finish(person));
         } else {
             EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), QStringList{c.message});
+            EXPECT_EQ(dialogs.IconOf(c.message), CaUserDialogs::EIcon::Information);
             EXPECT_TRUE(Form().isVisible());
             EXPECT_FALSE(Ctrl().Finish(person));
             EXPECT_TRUE(SamePerson(person, anna));
