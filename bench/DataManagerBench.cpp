@@ -65,18 +65,6 @@ struct Params {
 };
 
 // The benchmark answers no question and shows nothing; it only counts what would have been shown.
-class CQuietDialogs final : public CQuietUserDialogs {
-public:
-    int shown = 0;
-    QString first;
-
-private:
-    void Note(const QString& /*kind*/, const QString& text) override {
-        if (shown++ == 0) {
-            first = text;
-        }
-    }
-};
 
 const QByteArray kKey = QByteArrayLiteral("Myodex-Bench-Schluessel");
 const char* const kIndexes[] = {"MyodexTests_PersonID", "MyodexTestPerformances_TestID",
@@ -445,7 +433,7 @@ std::vector<CZelPerson*> Persons(CZelBDataManager& manager) {
 
 Figures Measure(const Params& p, bool encrypted) {
     Figures figures;
-    CQuietDialogs dialogs;
+    CQuietUserDialogs dialogs(false);
     SetUserDialogs(&dialogs);
 
     QDir().mkpath(p.dir);
@@ -617,9 +605,10 @@ Figures Measure(const Params& p, bool encrypted) {
 
     manager.reset();
     figures.hwmKb = StatusKb("VmHWM");
-    figures.shown = dialogs.shown;
-    if (dialogs.shown) {
-        std::printf("  messages shown: %d, the first: %s\n", dialogs.shown, qPrintable(dialogs.first));
+    figures.shown = dialogs.Shown();
+    if (dialogs.Shown()) {
+        std::printf("  messages shown: %d, the first: %s\n", dialogs.Shown(),
+                    qPrintable(dialogs.FirstShown()));
     }
     SetUserDialogs(nullptr);
     return figures;

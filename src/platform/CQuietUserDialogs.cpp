@@ -3,5 +3,10 @@
 #include <cstdio>
 
 void CQuietUserDialogs::Note(const QString& /*kind*/, const QString& text) {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (m_shown++ == 0) {
+        m_first = text;
+    }
+    if (m_toStandardError) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
 }

@@ -13,22 +13,7 @@
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
-
-namespace {
-
-// Whatever would have been shown goes to standard error and makes the run fail.
-class CCountingDialogs final : public CQuietUserDialogs {
-public:
-    int shown = 0;
-
-private:
-    void Note(const QString& /*kind*/, const QString& text) override {
-        ++shown;
-        std::fprintf(stderr, "shown: %s\n", qPrintable(text));
-    }
-};
-
-}  // namespace
+#include "support/StartLine.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -43,7 +28,8 @@ int main(int argc, char** argv) {
     const int testCount = QByteArray(argv[5]).toInt();
     const QString folder = QString::fromLocal8Bit(argv[6]);
 
-    CCountingDialogs dialogs;
+    // Whatever would have been shown goes to standard error and makes the run fail.
+    CQuietUserDialogs dialogs;
     SetUserDialogs(&dialogs);
     std::unique_ptr<CZelBDataManager> manager;
     {
@@ -68,16 +54,8 @@ int main(int argc, char** argv) {
     }
 
     // All instances start writing at the same moment.
-    QFile ready(folder + QStringLiteral("/ready-") + tag);
-    if (!ready.open(QIODevice::WriteOnly)) {
-        return 6;
-    }
-    ready.close();
-    for (int waited = 0; !QFile::exists(folder + QStringLiteral("/go")); ++waited) {
-        if (waited > 60000) {
-            return 7;
-        }
-        QThread::msleep(1);
+    if (!WaitAtStartLine(folder, tag)) {
+        return 7;
     }
 
     int failed = 0;
@@ -119,5 +97,5 @@ int main(int argc, char** argv) {
     if (failed) {
         std::fprintf(stderr, "%d inserts failed\n", failed);
     }
-    return failed == 0 && dialogs.shown == 0 ? 0 : 1;
+    return failed == 0 && dialogs.Shown() == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
+#include "support/StartLine.h"
 
 namespace {
 
@@ -68,17 +69,7 @@ TEST(ConcurrentInsert, FourProgramsAddingPersonsLoseNothing) {
         ASSERT_TRUE(program->waitForStarted(10000));
     }
     // Every program has loaded the file before any of them writes.
-    for (int waited = 0; waited < 60000; waited += 10) {
-        int ready = 0;
-        for (int p = 0; p < kPrograms; ++p) {
-            ready += QFile::exists(folder.File(QStringLiteral("ready-P%1").arg(p))) ? 1 : 0;
-        }
-        if (ready == kPrograms) {
-            break;
-        }
-        QThread::msleep(10);
-    }
-    folder.Write("go", "");
+    StartTogether(folder.Path(), kPrograms);
 
     QSet<int> personIds, testIds, performanceIds;
     int persons = 0, tests = 0, performances = 0;

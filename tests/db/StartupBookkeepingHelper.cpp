@@ -13,22 +13,7 @@
 #include "data/CZelStandardData.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
-
-namespace {
-
-// Whatever would have been shown goes to standard error and makes the run fail.
-class CCountingDialogs final : public CQuietUserDialogs {
-public:
-    int shown = 0;
-
-private:
-    void Note(const QString& /*kind*/, const QString& text) override {
-        ++shown;
-        std::fprintf(stderr, "shown: %s\n", qPrintable(text));
-    }
-};
-
-}  // namespace
+#include "support/StartLine.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -41,20 +26,13 @@ int main(int argc, char** argv) {
     const QString tag = QString::fromLocal8Bit(argv[3]);
     const QString templatePath = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
 
-    CCountingDialogs dialogs;
+    // Whatever would have been shown goes to standard error and makes the run fail.
+    CQuietUserDialogs dialogs;
     SetUserDialogs(&dialogs);
 
     // All instances start at the same moment.
-    QFile ready(folder + QStringLiteral("/ready-") + tag);
-    if (!ready.open(QIODevice::WriteOnly)) {
-        return 6;
-    }
-    ready.close();
-    for (int waited = 0; !QFile::exists(folder + QStringLiteral("/go")); ++waited) {
-        if (waited > 60000) {
-            return 7;
-        }
-        QThread::msleep(1);
+    if (!WaitAtStartLine(folder, tag)) {
+        return 7;
     }
 
     int result = 0;
@@ -74,5 +52,5 @@ int main(int argc, char** argv) {
         }
     }
     SetUserDialogs(nullptr);
-    return result != 0 ? result : (dialogs.shown == 0 ? 0 : 1);
+    return result != 0 ? result : (dialogs.Shown() == 0 ? 0 : 1);
 }

@@ -14,6 +14,7 @@
 #include "records/CTemplateDatabase.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
+#include "support/StartLine.h"
 
 namespace {
 
@@ -246,17 +247,7 @@ TEST(StartupRaceTest, ProgramsStartingTogetherRecordTheProgramOnce) {
                            {path, folder.Path(), QStringLiteral("P%1").arg(p), templatePath});
             ASSERT_TRUE(program->waitForStarted(10000));
         }
-        for (int waited = 0; waited < 60000; waited += 5) {
-            int ready = 0;
-            for (int p = 0; p < kPrograms; ++p) {
-                ready += QFile::exists(folder.File(QStringLiteral("ready-P%1").arg(p))) ? 1 : 0;
-            }
-            if (ready == kPrograms) {
-                break;
-            }
-            QThread::msleep(5);
-        }
-        folder.Write("go", "");
+        StartTogether(folder.Path(), kPrograms);
         for (int p = 0; p < kPrograms; ++p) {
             QProcess& program = *programs[p];
             ASSERT_TRUE(program.waitForFinished(120000)) << "round " << round << ", program " << p;
