@@ -1005,6 +1005,20 @@ void CZelBDBBrowserCtrl::SetContainerFilter(int kind) {
 
 // ---- reloading, change watch, switching the database ----------------------------------------
 
+void CZelBDBBrowserCtrl::ShowIncompleteLoad() {
+    // Part of the records could not be read: an empty browser is better than one that offers
+    // persons without their tests. The next change of the file loads everything again.
+    const QString reason = m_dataManager.GetDatabase().GetErrorMessage();
+    EmptyViews();
+    const CChangeWatchPause pause(*this);
+    UserDialogs().Error(
+        QStringLiteral("Die Datenbank konnte nicht vollständig geladen werden:\n%1\n\n"
+                       "Die Ansicht bleibt leer, bis die Datenbank wieder gelesen werden kann. "
+                       "Öffnen Sie sie dazu erneut über „Datenbank wechseln“ oder starten Sie "
+                       "das Programm neu.")
+            .arg(reason.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : reason));
+}
+
 bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     QTreeWidget* contents = m_form->ContentsTree;
     const ENodeKind rowKind = Form::NodeKind(contents->currentItem());
@@ -1034,17 +1048,7 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
         if (m_dataManager.GetDatabase().IsKeyRejected()) {
             return ReopenAfterKeyChange(idToSelect);
         }
-        // Part of the records could not be read: an empty browser is better than one that offers
-        // persons without their tests. The next change of the file loads everything again.
-        const QString reason = m_dataManager.GetDatabase().GetErrorMessage();
-        EmptyViews();
-        const CChangeWatchPause pause(*this);
-        UserDialogs().Error(
-            QStringLiteral("Die Datenbank konnte nicht vollständig geladen werden:\n%1\n\n"
-                           "Die Ansicht bleibt leer, bis die Datenbank wieder gelesen werden kann. "
-                           "Öffnen Sie sie dazu erneut über „Datenbank wechseln“ oder starten Sie "
-                           "das Programm neu.")
-                .arg(reason.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : reason));
+        ShowIncompleteLoad();
         return true;
     }
 
@@ -1220,14 +1224,15 @@ bool CZelBDBBrowserCtrl::ChangeDatabase() {
             SetChangeWatch(false);
             return false;
         }
+        bool loaded = false;
         try {
-            m_dataManager.ReloadGroupsAndPersons();
-            m_dataManager.OpenCatalogueAndTests();
+            loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
             // The other database gets the standard data too: the delivered catalogue when it has no
-            // machine, the catalogue upgrade in any case.
-            if (m_mainController) {
+            // machine, the catalogue upgrade in any case. A half-read file gets nothing: its
+            // machines may only look missing.
+            if (loaded && m_mainController) {
                 m_mainController->LoadDefaultMachines();
-            } else {
+            } else if (loaded) {
                 m_dataManager.EnsureBuiltInMachines();
             }
         } catch (const std::exception& error) {
@@ -1236,6 +1241,13 @@ bool CZelBDBBrowserCtrl::ChangeDatabase() {
             UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
                                   QStringLiteral("\n\n") + kEnding);
             return false;
+        }
+        if (!loaded) {
+            // The file stays open and named in the settings, so that it is read again once it can be.
+            ShowIncompleteLoad();
+            SaveSettings();
+            SetChangeWatch(true);
+            return true;
         }
         {
             const QSignalBlocker blocker(m_form->ContentsTree);

@@ -148,6 +148,8 @@ private:
     bool ReloadModel(int idToSelect);
     // Clears tree, list and container and forgets the selection, so that no view keeps a record.
     void EmptyViews();
+    // After a load that read only part of the records: empties the views and shows the engine's text.
+    void ShowIncompleteLoad();
     // The file's key was changed by another program: opens it again (asking for the password when
     // needed) and reloads; false when it cannot be opened.
     bool ReopenAfterKeyChange(int idToSelect);

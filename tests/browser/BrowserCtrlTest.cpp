@@ -642,6 +642,34 @@ TEST_F(BrowserCtrlTest, FailedReloadEmptiesTheViewsInsteadOfShowingHalfAModel) {
     EXPECT_TRUE(browser->ContentsTests().isEmpty());
 }
 
+// The same on a change of database; and a file read only in part gets no delivered catalogue, since
+// its machines may only look missing.
+TEST_F(BrowserCtrlTest, ChangingToADatabaseReadOnlyInPartEmptiesTheViews) {
+    const QString other = folder.File("other.s3db");
+    {
+        auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("other"));
+        ASSERT_TRUE(connection->Open(other));
+        CZelBDataManager otherManager(std::move(connection));
+        // A test row, whose read then fails at the column that cannot be computed.
+        ASSERT_TRUE(CSqlStatement(otherManager.GetDatabase().GetHandle(),
+                                  QStringLiteral("INSERT INTO MyodexTests (ID, PersonID) VALUES (1, 1)"))
+                        .Execute());
+        ASSERT_TRUE(
+            CSqlStatement(otherManager.GetDatabase().GetHandle(),
+                          QStringLiteral("ALTER TABLE MyodexTests ADD COLUMN Kaputt AS (json('kein json'))"))
+                .Execute());
+    }
+    dialogs.log.clear();
+    dialogs.fileAnswers = {other};
+    browser->ChangeDatabase();
+    ASSERT_FALSE(dialogs.Texts("error").isEmpty());
+    EXPECT_TRUE(dialogs.Texts("error").last().contains("nicht vollständig geladen"));
+    EXPECT_EQ(form().DBTree->topLevelItemCount(), 0);
+    EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 0);
+    EXPECT_EQ(manager->GetDatabase().GetPath(), other);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM MyodexMachines")), QStringLiteral("0"));
+}
+
 }  // namespace
 
 namespace {
