@@ -1111,9 +1111,9 @@ void CZelBDBBrowserCtrl::EmptyViews() {
 
 bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
     // Another program changed the encryption of the file in place: this connection's key no longer
-    // reads it. The questions below are modal, so nothing of the old model is used until the reload
-    // replaces it; the views keep showing it so that the selection can be found again.
-    // No tick of the change watch may come in while the questions below are open.
+    // reads it. The questions below are modal and hold the change watch off, so nothing of the old
+    // model is used until the reload replaces it; the views keep showing it so that the selection can
+    // be found again.
     const CChangeWatchPause pause(*this);
     CaZelDatabase& db = m_dataManager.GetDatabase();
     const QString file = db.GetPath();
@@ -1129,11 +1129,7 @@ bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
         UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
         return false;
     }
-    CZelBSettings& settings = GetSettings();
-    if (result.mode != settings.GetEncryption()) {
-        settings.SetEncryption(result.mode);
-        m_settingsController.Save();
-    }
+    RememberEncryption(result.mode);
     return ReloadModel(idToSelect);
 }
 
@@ -1191,16 +1187,21 @@ bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<Q
         UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
         return false;
     }
-    const int keySource = result.mode;
-    CZelBSettings& settings = GetSettings();
-    settings.SetDatabasePath(file);
+    GetSettings().SetDatabasePath(file);
     // The file opened with the caller's own key: its kind (built-in or password) is already recorded.
-    const bool ownKey = keySource == 0 && key && !key->isEmpty();
-    if (!ownKey && keySource != settings.GetEncryption()) {
-        settings.SetEncryption(keySource);
-        m_settingsController.Save();
+    const bool ownKey = result.mode == 0 && key && !key->isEmpty();
+    if (!ownKey) {
+        RememberEncryption(result.mode);
     }
     return true;
+}
+
+void CZelBDBBrowserCtrl::RememberEncryption(int mode) {
+    CZelBSettings& settings = GetSettings();
+    if (mode != settings.GetEncryption()) {
+        settings.SetEncryption(mode);
+        m_settingsController.Save();
+    }
 }
 
 bool CZelBDBBrowserCtrl::ChangeDatabase() {

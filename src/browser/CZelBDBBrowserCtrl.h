@@ -150,6 +150,8 @@ private:
     void EmptyViews();
     // After a load that read only part of the records: empties the views and shows the engine's text.
     void ShowIncompleteLoad();
+    // Records in the settings how the open file is encrypted (0 none, 1 built-in key, 2 password).
+    void RememberEncryption(int mode);
     // The file's key was changed by another program: opens it again (asking for the password when
     // needed) and reloads; false when it cannot be opened.
     bool ReopenAfterKeyChange(int idToSelect);

@@ -1,7 +1,6 @@
 #include "db/CZelDatabase_SQLite.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -394,10 +393,10 @@ bool CZelDatabase_SQLite::ChangeKey(const std::optional<QByteArray>& key) {
     }
     // The engine rewrites every page in place inside one journal-protected transaction, in every
     // direction (plain to key, key to key, key to plain); an interrupted re-key is rolled back from
-    // the journal by whoever opens the file next. Other programs keep their handles on the same
-    // file, so their writes are never lost to a replaced file.
-    // The engine forgets the codec's parameters once a key has used them, so they are set again
-    // before every re-key.
+    // the journal by the next program that opens the file with the old key (Open lets no other key
+    // touch it). Other programs keep their handles on the same file, so their writes are never lost
+    // to a replaced file. The engine forgets the codec's parameters once a key has used them, so
+    // they are set again before every re-key.
     if (!ConfigureCodec(m_handle, m_legacyPageSize)) {
         return false;
     }
