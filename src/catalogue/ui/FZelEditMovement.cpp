@@ -1,1 +1,121 @@
 #include "catalogue/ui/FZelEditMovement.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "catalogue/CCataloguePictures.h"
+#include "catalogue/CPictureChoice.h"
+#include "catalogue/ui/CPicturePanel.h"
+#include "platform/CWin1252.h"
+#include "platform/CaUserDialogs.h"
+#include "records/CZelMachine.h"
+#include "records/CZelMovement.h"
+#include "widgets/CDialogButtons.h"
+
+TEditMovementForm::TEditMovementForm(QWidget* parent, CaUserDialogs& dialogs, const CZelMachine& machine,
+                                     const CZelMovement* movement)
+    : QDialog(parent), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("EditMovementForm"));
+    setWindowTitle(QStringLiteral("Bewegungsinformation"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns, 1);
+    auto* fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    columns->addLayout(fields, 1);
+
+    NameEdit = new QLineEdit(this);
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    NameEdit->setMinimumWidth(280);
+    fields->addRow(QStringLiteral("Name der Bewegung:"), NameEdit);
+
+    InfoMemo = new QPlainTextEdit(this);
+    InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
+    InfoMemo->setMinimumHeight(90);
+    fields->addRow(QStringLiteral("Bewegungsinformation:"), InfoMemo);
+
+    ModelEdit = new QLineEdit(machine.Model, this);
+    ModelEdit->setObjectName(QStringLiteral("ModelEdit"));
+    ModelEdit->setReadOnly(true);
+    fields->addRow(QStringLiteral("Modell:"), ModelEdit);
+
+    MachineNameEdit = new QLineEdit(machine.MachineName, this);
+    MachineNameEdit->setObjectName(QStringLiteral("MachineNameEdit"));
+    MachineNameEdit->setReadOnly(true);
+    fields->addRow(QStringLiteral("Name des Geräts:"), MachineNameEdit);
+
+    PictureComboBox = new QComboBox(this);
+    PictureComboBox->setObjectName(QStringLiteral("PictureComboBox"));
+    fields->addRow(QStringLiteral("Bild-Datei:"), PictureComboBox);
+
+    PicturePanel = new CPicturePanel(this);
+    PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
+    PicturePanel->setFixedSize(240, 240);
+    auto* pictureColumn = new QVBoxLayout;
+    pictureColumn->addWidget(PicturePanel);
+    pictureColumn->addStretch(1);
+    columns->addLayout(pictureColumn);
+
+    const CDialogButtons buttons = CDialogButtons::AddTo(
+        this, layout, QStringLiteral("Speichern"), QStringLiteral("Abbrechen"), QStringLiteral("SaveButton"));
+    SaveButton = buttons.Ok;
+    CancelButton = buttons.Cancel;
+
+    if (movement) {
+        NameEdit->setText(movement->MovementName);
+        InfoMemo->setPlainText(movement->MovementInfo);
+    }
+    int selected = -1;
+    PictureComboBox->addItems(
+        CPictureChoice::Entries(CCataloguePictures::Files(CCataloguePictures::EKind::Movement),
+                                movement ? movement->Picture : QString(), selected));
+    PictureComboBox->setCurrentIndex(selected);
+    PictureComboBoxChange();
+
+    connect(SaveButton, &QPushButton::clicked, this, &TEditMovementForm::SaveButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TEditMovementForm::CancelButtonClick);
+    connect(PictureComboBox, &QComboBox::currentIndexChanged, this,
+            &TEditMovementForm::PictureComboBoxChange);
+    NameEdit->setFocus();
+}
+
+TEditMovementForm::~TEditMovementForm() = default;
+
+void TEditMovementForm::SaveButtonClick() {
+    const std::pair<QWidget*, QString> texts[] = {
+        {NameEdit, NameEdit->text()},
+        {InfoMemo, InfoMemo->toPlainText()},
+    };
+    for (const auto& [control, text] : texts) {
+        QString bad;
+        if (!CWin1252::CanEncode(text, &bad)) {
+            m_dialogs.Error(CWin1252::RefusalMessage(bad));
+            control->setFocus();
+            return;
+        }
+    }
+    accept();
+}
+
+void TEditMovementForm::CancelButtonClick() {
+    reject();
+}
+
+void TEditMovementForm::PictureComboBoxChange() {
+    PicturePanel->ShowFile(
+        CCataloguePictures::PathOf(CCataloguePictures::EKind::Movement, PictureComboBox->currentText()));
+}
+
+void TEditMovementForm::TakeOver(CZelMovement& target) const {
+    target.MovementName = NameEdit->text();
+    target.MovementInfo = InfoMemo->toPlainText();
+    target.Picture = PictureComboBox->currentText();
+}

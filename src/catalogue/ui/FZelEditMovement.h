@@ -3,8 +3,13 @@
 #include <QDialog>
 
 class CaUserDialogs;
+class CPicturePanel;
 class CZelMachine;
 class CZelMovement;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 // "Bewegungsinformation": edits a copy of one movement of machine, or a new one (movement nullptr).
 class TEditMovementForm : public QDialog {
@@ -15,4 +20,21 @@ public:
 
     // After "Speichern": writes name, instruction and picture into target.
     void TakeOver(CZelMovement& target) const;
+
+    QLineEdit* NameEdit = nullptr;
+    QPlainTextEdit* InfoMemo = nullptr;
+    QLineEdit* ModelEdit = nullptr;        // the machine's, read-only
+    QLineEdit* MachineNameEdit = nullptr;  // the machine's, read-only
+    QComboBox* PictureComboBox = nullptr;
+    CPicturePanel* PicturePanel = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    // Closes with "Speichern" unless a text cannot be stored; then the window stays open as it is.
+    void SaveButtonClick();
+    void CancelButtonClick();
+    void PictureComboBoxChange();
+
+private:
+    CaUserDialogs& m_dialogs;
 };
