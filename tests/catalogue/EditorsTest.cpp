@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -170,6 +171,33 @@ TEST_F(CatalogueEditorTest, UnchangedParameterKeepsTheExactFloat) {
     ASSERT_TRUE(CParameterText::Parse(form.ParameterEdit->text(), shown));
     EXPECT_TRUE(SameBits(shown, 1.115f));
     EXPECT_TRUE(dialogs.log.empty());
+}
+
+TEST_F(CatalogueEditorTest, NumberFieldsTakeOnlyTheirCharactersWhileTyping) {
+    CZelMachine machine = LegPress();
+    TEditMachineForm editor(nullptr, dialogs, &machine, false);
+    TLeverArmForm arm(nullptr, dialogs, true);
+    struct Case {
+        QLineEdit* field;
+        QString typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {editor.ParameterEdit, "1,96", true},
+        {editor.ParameterEdit, "1.96", true},
+        {editor.ParameterEdit, "1,9a", false},
+        {editor.ParameterEdit, "-1", false},
+        {arm.LengthEdit, "12", true},
+        {arm.LengthEdit, "12.5", true},  // refused on saving, with a message
+        {arm.LengthEdit, "12,5", false},
+        {arm.InchEdit, "-3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.field->objectName() + " " + c.typed).toStdString());
+        QString text = c.typed;
+        int position = int(text.size());
+        EXPECT_EQ(c.field->validator()->validate(text, position) != QValidator::Invalid, c.taken);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
