@@ -204,3 +204,53 @@ CZelPerson* CBaseZelDataManager::FindPersonLike(CZelPerson& person) {
 int CBaseZelDataManager::CountCustomID(const QString& customId) {
     return m_personsCtrl->CountCustomID(customId);
 }
+
+bool CBaseZelDataManager::ImportOldDatabase(std::list<CZelGroup>& oldGroups, const ProgressText& progressText,
+                                            const ProgressPosition& progressPosition, bool /*importTests*/,
+                                            CImportCounts* counts) {
+    CImportCounts done;
+    if (progressText) {
+        progressText(QStringLiteral("Gruppen"));
+    }
+    const int total = int(oldGroups.size());
+    // One transaction for the whole import: a failure leaves the file as it was, so the import can
+    // simply be run again, and other programs never see half of it.
+    const bool written = CSqlTransaction::Run(m_connection->GetHandle(), [&] {
+        done = {};
+        int index = 0;
+        for (CZelGroup& group : oldGroups) {
+            if (FindGroupLike(group)) {
+                ++done.groupsFound;
+            } else if (m_groupsCtrl->Insert(group)) {
+                ++done.groupsAdded;
+            } else {
+                return false;
+            }
+            if (progressText) {
+                progressText(QStringLiteral("Personen"));
+            }
+            if (progressPosition) {
+                progressPosition(index, total);
+            }
+            for (CZelPerson& person : group.GetPersons()) {
+                person.SetGroup(&group);
+                if (FindPersonLike(person)) {
+                    ++done.personsFound;
+                } else if (m_personsCtrl->Insert(person)) {
+                    ++done.personsAdded;
+                } else {
+                    return false;
+                }
+            }
+            ++index;
+        }
+        if (progressPosition) {
+            progressPosition(total, total);
+        }
+        return true;
+    });
+    if (counts) {
+        *counts = written ? done : CImportCounts{};
+    }
+    return written;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <list>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +69,26 @@ public:
     // How many persons carry the customer number (0 when it cannot be asked).
     int CountCustomID(const QString& customId);
     int CountGroups() const { return int(m_groups.size()); }
+
+    // Progress of a long job: a text, and a position out of a maximum.
+    using ProgressText = std::function<void(const QString& text)>;
+    using ProgressPosition = std::function<void(int position, int maximum)>;
+    struct CImportCounts {
+        int groupsAdded = 0;
+        int groupsFound = 0;
+        int personsAdded = 0;
+        int personsFound = 0;
+    };
+    // Merges groups read from the old database, each with its persons, into the file in one
+    // transaction: a group with the same texts as a loaded one (FindGroupLike) takes its ID, any other
+    // is inserted; a person equal to a loaded one of that group (FindPersonLike) is kept as it is, any
+    // other is inserted into the group. The comparison uses what was loaded before the import, and
+    // memory is not changed: reload afterwards. False when a row could not be written; nothing of the
+    // import is in the file then, and the engine's text has been shown once the transaction ended.
+    // The old database holds no tests this program could read, so importTests adds nothing.
+    bool ImportOldDatabase(std::list<CZelGroup>& oldGroups, const ProgressText& progressText,
+                           const ProgressPosition& progressPosition, bool importTests,
+                           CImportCounts* counts = nullptr);
 
 protected:
     // Removes what memory holds of a person whose rows were deleted.
