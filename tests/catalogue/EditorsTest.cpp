@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,6 +62,37 @@ CZelMachine LegPress() {
     movement.MovementName = QStringLiteral("Leg Press links");
     machine.AppendMovement(movement);
     return machine;
+}
+
+// Shows the window and waits until it has the keyboard.
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!window.isActiveWindow() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return window.isActiveWindow();
+}
+
+// The object names the Tab key visits from the focused control until it comes round again, joined by
+// commas.
+QString TabWalk() {
+    QStringList visited;
+    const QWidget* first = QApplication::focusWidget();
+    for (int i = 0; i < 30 && QApplication::focusWidget(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (i > 0 && focused == first)
+            break;
+        // A link label takes a second Tab for its link.
+        if (visited.isEmpty() || visited.back() != focused->objectName())
+            visited << focused->objectName();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focused, &release);
+    }
+    return visited.join(QLatin1Char(','));
 }
 
 bool SameBits(float a, float b) {
@@ -463,6 +496,26 @@ TEST_F(CatalogueEditorTest, MovementEditorShowsItsMachineAndTakesOverItsFields) 
     EXPECT_EQ(target.MovementName, QStringLiteral("Leg Press beidseitig"));
     EXPECT_EQ(target.MovementInfo, QStringLiteral("Drücken Sie."));
     EXPECT_EQ(target.Picture, QStringLiteral("m.png"));
+}
+
+TEST_F(CatalogueEditorTest, TabWalksTheEditorsInTheirScreenOrder) {
+    CZelMachine machine = LegPress();
+    TEditMachineForm editor(nullptr, dialogs, &machine, false);
+    ASSERT_TRUE(ShowActive(editor));
+    editor.ModelEdit->setFocus(Qt::TabFocusReason);
+    // The description takes no tab character: Tab moves on.
+    EXPECT_EQ(
+        TabWalk().toStdString(),
+        "ModelEdit,NameEdit,InfoMemo,ParameterEdit,ParameterHelpLabel,LeverArmComboBox,AddLeverArmButton,"
+        "DeleteLeverArmButton,LeverArmHelpLabel,PictureComboBox,SaveButton,CancelButton");
+    EXPECT_TRUE(editor.InfoMemo->toPlainText().indexOf(QLatin1Char('\t')) < 0);
+    editor.hide();
+
+    TEditMovementForm movementEditor(nullptr, dialogs, machine, &machine.Movements().front());
+    ASSERT_TRUE(ShowActive(movementEditor));
+    movementEditor.NameEdit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TabWalk().toStdString(),
+              "NameEdit,InfoMemo,ModelEdit,MachineNameEdit,PictureComboBox,SaveButton,CancelButton");
 }
 
 // ---------------------------------------------------------------------------------------------

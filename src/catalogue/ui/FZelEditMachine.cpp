@@ -54,6 +54,7 @@ TEditMachineForm::TEditMachineForm(QWidget* parent, CaUserDialogs& dialogs, cons
     InfoMemo = new QPlainTextEdit(this);
     InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
     InfoMemo->setMinimumHeight(90);
+    InfoMemo->setTabChangesFocus(true);  // Tab moves on rather than writing a tab into the text
     fields->addRow(QStringLiteral("Geräteinformation:"), InfoMemo);
 
     ParameterEdit = new QLineEdit(this);

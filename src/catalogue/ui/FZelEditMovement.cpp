@@ -40,6 +40,7 @@ TEditMovementForm::TEditMovementForm(QWidget* parent, CaUserDialogs& dialogs, co
     InfoMemo = new QPlainTextEdit(this);
     InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
     InfoMemo->setMinimumHeight(90);
+    InfoMemo->setTabChangesFocus(true);  // Tab moves on rather than writing a tab into the text
     fields->addRow(QStringLiteral("Bewegungsinformation:"), InfoMemo);
 
     ModelEdit = new QLineEdit(machine.Model, this);
