@@ -1,1 +1,295 @@
 #include "maintenance/CZelBBackupCtrl.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "db/CSqlStatement.h"
+#include "db/CaZelDatabase.h"
+#include "maintenance/CaBackupProgress.h"
+#include "platform/CaUserDialogs.h"
+
+namespace {
+
+const QString kCreateFailed = QStringLiteral("Fehler beim Erstellen der Sicherheitskopie!");
+const QString kAddFailed = QStringLiteral("Fehler beim Hinzufügen der Datei zur zip-Datei!");
+
+QString SystemText(int error) {
+    char buffer[256];
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
+}
+
+// Makes a rename in the folder last across a power failure.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat first, second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+CZelBBackupCtrl::CZelBBackupCtrl(CaUserDialogs& dialogs, CaBackupProgress& progress, CaZelDatabase* database)
+    : m_dialogs(dialogs),
+      ProgressForm(progress),
+      m_database(database),
+      m_now([] { return QDateTime::currentDateTime(); }) {
+    m_zipper.SetProgressCallback(
+        [this](const QString& name, qint64 done, qint64 total) { OnProgress(name, done, total); });
+    m_zipper.SetDoneCallback([this](int status) { OnDone(status); });
+    m_zipper.SetCopiedCallback([this](const QString&) { ReleaseReadLock(); });
+    ProgressForm.SetCancelHandler([this] { Cancel(); });
+}
+
+CZelBBackupCtrl::~CZelBBackupCtrl() {
+    ProgressForm.SetCancelHandler({});
+    // A worker still running is stopped by the zipper; the lock goes before the copied file is
+    // closed, and what was written is removed.
+    m_zipper.Stop();
+    while (m_zipper.IsRunning()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ReleaseReadLock();
+    m_zipper.CloseArchive();
+    if (!m_part.isEmpty()) {
+        RemoveWorkFiles();
+    }
+}
+
+bool CZelBBackupCtrl::ReserveArchive(const QString& folder, const QDateTime& when, QString& archive,
+                                     QString& error) {
+    const QString base =
+        folder + QStringLiteral("/ZelDB_Backup_at_") + when.toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate =
+            base + (n > 1 ? QStringLiteral("_%1").arg(n) : QString()) + QStringLiteral(".zip");
+        if (QFileInfo::exists(candidate) || QFileInfo::exists(candidate + QStringLiteral(".copy"))) {
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(candidate + QStringLiteral(".part")).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            error =
+                QStringLiteral("Die Datei „%1“ konnte nicht angelegt werden: %2")
+                    .arg(QDir::toNativeSeparators(candidate + QStringLiteral(".part")), SystemText(errno));
+            return false;
+        }
+        ::close(fd);
+        archive = candidate;
+        return true;
+    }
+    error = QStringLiteral("Im Ordner „%1“ ist kein Name für die Sicherheitskopie mehr frei.")
+                .arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+bool CZelBBackupCtrl::Backup(const QString& path, const QString& folder) {
+    if (m_zipper.IsRunning() || m_zipper.IsOpen()) {
+        return false;
+    }
+    CurrentFile.clear();
+    LastProgress = 0;
+    m_fullDone = 0;
+    m_archive.clear();
+    m_part.clear();
+    m_copy.clear();
+
+    const QFileInfo source(path);
+    if (!source.isFile()) {
+        return Fail(
+            kAddFailed,
+            QStringLiteral("Die Datei „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(path)));
+    }
+    if (folder.isEmpty()) {
+        return Fail(kCreateFailed, QStringLiteral("Es ist kein Ordner für Sicherheitskopien eingestellt."));
+    }
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        return Fail(kCreateFailed, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
+                                       .arg(QDir::toNativeSeparators(folder)));
+    }
+    QString archive, error;
+    if (!ReserveArchive(QDir(folder).absolutePath(), m_now(), archive, error)) {
+        return Fail(kCreateFailed, error);
+    }
+    m_part = archive + QStringLiteral(".part");
+    m_copy = archive + QStringLiteral(".copy");
+    if (!m_zipper.OpenArchive(m_part)) {
+        return Fail(kCreateFailed, m_zipper.GetErrorText());
+    }
+    if (!TakeReadLock(path, error)) {
+        return Fail(kAddFailed, error);
+    }
+    m_sourceFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (m_sourceFd < 0 || ::fstat(m_sourceFd, &info) != 0) {
+        error = SystemText(errno);
+        return Fail(kAddFailed, QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
+                                    .arg(QDir::toNativeSeparators(path), error));
+    }
+    // Read under the lock, so that the date belongs to the bytes that are copied.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ProgressForm.SetFullRange(2 * qint64(info.st_size));
+    Zipper::Entry entry;
+    entry.sourcePath = m_copy;
+    entry.entryName = source.fileName();
+    entry.modified = modified;
+    entry.copyFrom = m_sourceFd;
+    if (!m_zipper.AddFiles({entry})) {
+        return Fail(kAddFailed, m_zipper.GetErrorText());
+    }
+
+    bool ok = ProgressForm.Run();
+    // The window ends only through OnDone; should it have ended otherwise, the worker is stopped.
+    if (m_zipper.IsRunning()) {
+        m_zipper.Stop();
+        while (m_zipper.IsRunning()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ok = false;
+    }
+    ReleaseReadLock();
+    if (!ok || m_zipper.GetStatus() != Zipper::StatusOk) {
+        m_zipper.CloseArchive();
+        RemoveWorkFiles();
+        return false;
+    }
+    if (!m_zipper.CloseArchive()) {
+        return Fail(QStringLiteral("Fehlernummer beim Zippen: %1").arg(m_zipper.GetStatus()),
+                    m_zipper.GetErrorText(), true);
+    }
+    if (::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(archive).constData()) != 0) {
+        error = SystemText(errno);
+        return Fail(kCreateFailed, QStringLiteral("Die Datei „%1“ konnte nicht umbenannt werden: %2")
+                                       .arg(QDir::toNativeSeparators(m_part), error));
+    }
+    SyncFolder(QFileInfo(archive).absolutePath());
+    QFile::remove(m_copy);
+    m_part.clear();
+    m_copy.clear();
+    m_archive = archive;
+    m_dialogs.Information(QStringLiteral("Die Sicherheitskopie wurde erfolgreich in der Datei: erstellt\n") +
+                          QDir::toNativeSeparators(archive));
+    return true;
+}
+
+void CZelBBackupCtrl::Cancel() {
+    m_zipper.Stop();
+}
+
+bool CZelBBackupCtrl::TakeReadLock(const QString& path, QString& error) {
+    sqlite3* handle = m_database ? m_database->GetHandle() : nullptr;
+    // A file that is not the open database has nobody to hold it still.
+    if (!handle || !SameFile(m_database->GetPath(), path)) {
+        return true;
+    }
+    // Inside a write transaction of this connection the file may hold pages of changes that are
+    // not committed yet; such a copy would not be a database.
+    if (!sqlite3_get_autocommit(handle)) {
+        error = QStringLiteral("Eine Änderung der Datenbank ist noch nicht abgeschlossen.");
+        return false;
+    }
+    // A deferred transaction and one read take the shared lock: other programs may still read, but
+    // none can write into the file until it is released.
+    if (!CSqlStatement::ExecuteScript(handle, QStringLiteral("BEGIN"), CSqlStatement::Report::Silent)) {
+        error =
+            QStringLiteral("Die Datenbank kann nicht gelesen werden: %1").arg(m_database->GetErrorMessage());
+        return false;
+    }
+    m_inTransaction = true;
+    if (!CSqlStatement::Query(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, {},
+                              CSqlStatement::Report::Silent)) {
+        error =
+            QStringLiteral("Die Datenbank kann nicht gelesen werden: %1").arg(m_database->GetErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+void CZelBBackupCtrl::ReleaseReadLock() {
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        sqlite3* handle = m_database->GetHandle();
+        if (handle && !sqlite3_get_autocommit(handle)) {
+            CSqlStatement::ExecuteScript(handle, QStringLiteral("ROLLBACK"), CSqlStatement::Report::Silent);
+        }
+    }
+    if (m_sourceFd >= 0) {
+        ::close(m_sourceFd);
+        m_sourceFd = -1;
+    }
+}
+
+void CZelBBackupCtrl::OnProgress(const QString& name, qint64 done, qint64 total) {
+    if (name != CurrentFile) {
+        CurrentFile = name;
+        ProgressForm.ShowFile(name, total);
+        LastProgress = 0;
+    }
+    ProgressForm.SetFileProgress(done);
+    m_fullDone += done - LastProgress;
+    ProgressForm.SetFullProgress(m_fullDone);
+    LastProgress = done;
+}
+
+void CZelBBackupCtrl::OnDone(int status) {
+    // No box may keep the other programs from writing while it waits for the user.
+    ReleaseReadLock();
+    if (status == Zipper::StatusOk) {
+        ProgressForm.Finish(true);
+        return;
+    }
+    if (status == Zipper::StatusCancelled) {
+        m_dialogs.Information(
+            QStringLiteral("Die Erstellung der Sicherheitskopie wurde vom Benutzer unterbrochen."));
+    } else {
+        QString text = QStringLiteral("Fehlernummer beim Zippen: %1").arg(status);
+        if (!m_zipper.GetErrorText().isEmpty()) {
+            text += QLatin1Char('\n') + m_zipper.GetErrorText();
+        }
+        m_dialogs.Error(text);
+    }
+    ProgressForm.Finish(false);
+}
+
+void CZelBBackupCtrl::RemoveWorkFiles() {
+    QFile::remove(m_part);
+    QFile::remove(m_copy);
+    m_part.clear();
+    m_copy.clear();
+}
+
+bool CZelBBackupCtrl::Fail(const QString& message, const QString& reason, bool error) {
+    ReleaseReadLock();
+    if (m_zipper.IsOpen()) {
+        m_zipper.CloseArchive();
+    }
+    if (!m_part.isEmpty()) {
+        RemoveWorkFiles();
+    }
+    const QString text = reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+    if (error) {
+        m_dialogs.Error(text);
+    } else {
+        m_dialogs.Message(text);
+    }
+    return false;
+}

@@ -1,1 +1,74 @@
 #pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "maintenance/Zipper.h"
+
+class CaBackupProgress;
+class CaUserDialogs;
+class CaZelDatabase;
+
+// One backup command: copies the database file into a new zip archive in the backup folder.
+//
+// The archive is consistent while other programs write to the file: the open connection holds a
+// read transaction while the file's bytes are copied into a temporary file beside the archive
+// (writers of other programs wait in their busy handler meanwhile, which is the copy's time, not
+// the compression's), then lets go and the copy is compressed. The archive is written as
+// "<name>.part" and gets its name only when it is complete and on the disk; on failure or cancel
+// nothing of it stays behind. An encrypted file is copied as its bytes are.
+class CZelBBackupCtrl {
+public:
+    // database: the open connection whose file is backed up (its read lock is taken), or none.
+    CZelBBackupCtrl(CaUserDialogs& dialogs, CaBackupProgress& progress, CaZelDatabase* database);
+    ~CZelBBackupCtrl();
+    CZelBBackupCtrl(const CZelBBackupCtrl&) = delete;
+    CZelBBackupCtrl& operator=(const CZelBBackupCtrl&) = delete;
+
+    // Backs the file up into the folder (created when missing) and says how it went, also on
+    // success. False when no archive was made.
+    bool Backup(const QString& path, const QString& folder);
+    // Asks the running backup to stop (the progress window's "Abbrechen").
+    void Cancel();
+
+    // The archive of the last successful backup.
+    QString GetArchivePath() const { return m_archive; }
+    Zipper& GetZipper() { return m_zipper; }
+    // The clock that names the archive (the local time by default).
+    void SetClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    // "ZelDB_Backup_at_yyyy_mm_dd_hh_nn_ss.zip" in the folder, with "_2", "_3" ... before ".zip"
+    // when an earlier backup of the same second has the name. The name is taken by creating
+    // "<archive>.part", so a backup running at the same time picks another. False (with the reason)
+    // when that file cannot be created.
+    static bool ReserveArchive(const QString& folder, const QDateTime& when, QString& archive,
+                               QString& error);
+
+private:
+    bool TakeReadLock(const QString& path, QString& error);
+    // Ends the read transaction and only then closes the copied file: closing a descriptor of the
+    // file drops every lock the process holds on it, the engine's too.
+    void ReleaseReadLock();
+    void OnProgress(const QString& name, qint64 done, qint64 total);
+    void OnDone(int status);
+    // Deletes the partial archive and the copy.
+    void RemoveWorkFiles();
+    // Shows the message with its reason (plain, or in the error box), after the lock is released and
+    // the work files are gone.
+    bool Fail(const QString& message, const QString& reason, bool error = false);
+
+    CaUserDialogs& m_dialogs;
+    CaBackupProgress& ProgressForm;
+    CaZelDatabase* m_database;
+    Zipper m_zipper;
+    QString CurrentFile;
+    qint64 LastProgress = 0;
+    qint64 m_fullDone = 0;
+    std::function<QDateTime()> m_now;
+    QString m_archive;
+    QString m_part;
+    QString m_copy;
+    int m_sourceFd = -1;
+    bool m_inTransaction = false;
+};

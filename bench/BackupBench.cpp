@@ -1,0 +1,213 @@
+// The backup of a large database: the whole backup (copy under the read lock, then compression)
+// against "zip -6" of the same file, how long the read lock is held, and the longest pause of the
+// window thread while the worker runs (a 5 ms timer on that thread; its longest gap between two
+// ticks is what the window would have frozen for).
+//
+//   backup_bench [--size=MiB] [--dir=PATH]
+//
+// The database (default 1024 MiB) holds rows shaped like stored performances: a force curve of
+// doubles that rises and falls with some noise, so that it compresses like real files do. It is
+// generated once and kept in the folder (default /tmp/myodex-bench) for later runs.
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "maintenance/CZelBBackupCtrl.h"
+#include "maintenance/CaBackupProgress.h"
+#include "platform/CQuietUserDialogs.h"
+
+namespace {
+
+class CBenchProgress final : public CaBackupProgress {
+public:
+    void SetCancelHandler(std::function<void()>) override {}
+    void SetFullRange(qint64 total) override { m_half = total / 2; }
+    void SetFullProgress(qint64 done) override {
+        if (copiedMs < 0 && done >= m_half) {
+            copiedMs = clock.elapsed();
+        }
+    }
+    void ShowFile(const QString&, qint64) override {}
+    void SetFileProgress(qint64) override {}
+    bool Run() override {
+        if (!m_finished) {
+            m_loop.exec();
+        }
+        return m_ok;
+    }
+    void Finish(bool ok) override {
+        m_finished = true;
+        m_ok = ok;
+        m_loop.quit();
+    }
+
+    QElapsedTimer clock;
+    qint64 copiedMs = -1;
+
+private:
+    QEventLoop m_loop;
+    qint64 m_half = 0;
+    bool m_finished = false;
+    bool m_ok = false;
+};
+
+bool Generate(const QString& path, qint64 bytes) {
+    QFile::remove(path);
+    CZelDatabase_SQLite db(QStringLiteral("Bench"));
+    if (!db.Open(path)) {
+        return false;
+    }
+    sqlite3* handle = db.GetHandle();
+    if (!CSqlStatement::ExecuteScript(
+            handle,
+            QStringLiteral("CREATE TABLE Curves (ID integer primary key, Result double, Data blob)"))) {
+        return false;
+    }
+    std::mt19937 random(42);
+    std::normal_distribution<double> noise(0.0, 0.4);
+    std::vector<double> curve(250);
+    int id = 1;
+    while (QFileInfo(path).size() < bytes) {
+        const bool ok = CSqlTransaction::Run(handle, [&] {
+            CSqlStatement insert(handle,
+                                 QStringLiteral("INSERT INTO Curves (ID, Result, Data) VALUES (?, ?, ?)"));
+            for (int row = 0; row < 20000; ++row, ++id) {
+                const double top = 20.0 + (id % 80);
+                for (size_t i = 0; i < curve.size(); ++i) {
+                    // Samples in tenths of a kilogram, as the unit sends them.
+                    curve[i] =
+                        std::round((top * std::sin(M_PI * double(i) / double(curve.size())) + noise(random)) *
+                                   10.0) /
+                        10.0;
+                }
+                insert.Reset();
+                if (!insert.BindInt(1, id) || !insert.BindDouble(2, top) ||
+                    !insert.BindBlob(3, QByteArray(reinterpret_cast<const char*>(curve.data()),
+                                                   qsizetype(curve.size() * sizeof(double)))) ||
+                    insert.Step() != CSqlStatement::StepResult::Done) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qint64 mib = 1024;
+    QString dir = qEnvironmentVariable("MYODEX_BENCH_DIR", QStringLiteral("/tmp/myodex-bench"));
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QStringLiteral("--size="))) {
+            mib = arg.mid(7).toLongLong();
+        } else if (arg.startsWith(QStringLiteral("--dir="))) {
+            dir = arg.mid(6);
+        } else {
+            std::fprintf(stderr, "usage: backup_bench [--size=MiB] [--dir=PATH]\n");
+            return 2;
+        }
+    }
+    CQuietUserDialogs dialogs(false);
+    SetUserDialogs(&dialogs);
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/backup_bench_%1.s3db").arg(mib);
+    const qint64 bytes = mib * 1024 * 1024;
+    if (QFileInfo(path).size() < bytes) {
+        std::printf("generating %lld MiB ...\n", static_cast<long long>(mib));
+        std::fflush(stdout);
+        if (!Generate(path, bytes)) {
+            std::fprintf(stderr, "the database could not be generated\n");
+            return 1;
+        }
+    }
+    const qint64 size = QFileInfo(path).size();
+    const QString out = dir + QStringLiteral("/backups");
+    QDir(out).removeRecursively();
+
+    CZelDatabase_SQLite db(QStringLiteral("Bench"));
+    if (!db.Open(path)) {
+        return 1;
+    }
+    CBenchProgress progress;
+    qint64 longestPause = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+    bool ok = false;
+    qint64 backupMs = 0;
+    {
+        CZelBBackupCtrl ctrl(dialogs, progress, &db);
+        progress.clock.start();
+        sinceTick.start();
+        ticker.start();
+        ok = ctrl.Backup(path, out);
+        backupMs = progress.clock.elapsed();
+        ticker.stop();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "backup failed: %s\n", qPrintable(dialogs.FirstShown()));
+        return 1;
+    }
+    qint64 archiveBytes = 0;
+    for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files)) {
+        archiveBytes += file.size();
+    }
+
+    qint64 zipMs = -1;
+    qint64 zipBytes = -1;
+    if (!QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
+        const QString zipped = out + QStringLiteral("/zip6.zip");
+        QElapsedTimer clock;
+        clock.start();
+        QProcess zip;
+        zip.start(QStringLiteral("zip"),
+                  {QStringLiteral("-6"), QStringLiteral("-j"), QStringLiteral("-q"), zipped, path});
+        zip.waitForFinished(-1);
+        zipMs = clock.elapsed();
+        zipBytes = QFileInfo(zipped).size();
+    }
+    std::printf("database          %10.1f MiB\n", double(size) / 1048576.0);
+    std::printf("backup            %10lld ms  (%.1f MiB archive)\n", static_cast<long long>(backupMs),
+                double(archiveBytes) / 1048576.0);
+    std::printf("  read lock held  %10lld ms  (the copy; +up to 100 ms of progress delay)\n",
+                static_cast<long long>(progress.copiedMs));
+    if (zipMs >= 0) {
+        std::printf("zip -6            %10lld ms  (%.1f MiB archive)\n", static_cast<long long>(zipMs),
+                    double(zipBytes) / 1048576.0);
+        std::printf("time ratio        %10.2f    (target within 1.2)\n",
+                    double(backupMs) / double(qMax<qint64>(1, zipMs)));
+    } else {
+        std::printf("zip -6            not installed\n");
+    }
+    std::printf("longest pause     %10lld ms  (window thread; target under 100)\n",
+                static_cast<long long>(longestPause));
+    QDir(out).removeRecursively();
+    SetUserDialogs(nullptr);
+    return 0;
+}
