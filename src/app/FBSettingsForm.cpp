@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "data/CZelEncryptionCtrl.h"
+#include "maintenance/ui/FZelSelectDirectoryForm.h"
 #include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
@@ -241,10 +242,13 @@ void TBSettingsForm::LogoComboBoxChange() {
 }
 
 void TBSettingsForm::SelectDirectoryButtonClick() {
-    const QString folder =
-        UserDialogs().GetExistingDirectory(QStringLiteral("Sicherheitskopie"), backupDestinationEdit->text());
-    if (!folder.isEmpty()) {
-        backupDestinationEdit->setText(QDir::toNativeSeparators(folder));
+    QString start;
+    if (!CFolders::LocalPath(backupDestinationEdit->text(), start)) {
+        start.clear();
+    }
+    TFZelSelectDirectoryForm form(this, start, UserDialogs());
+    if (form.exec() == QDialog::Accepted) {
+        backupDestinationEdit->setText(form.GetDirectory());
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "app/FBSettingsForm.h"
 #include "settings/CSettingsCountries.h"
 #include "settings/CZelBSettingsCtrl.h"
+#include "support/CModalScript.h"
 
 class SettingsFormTest : public SettingsFixture {
 protected:
@@ -67,4 +69,30 @@ TEST_F(SettingsFormTest, TextTheFileCannotHoldIsRefused) {
     form.CancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(ZelSettings().GetCompany(), QStringLiteral("ZEL"));
+}
+
+// "..." chooses the backup folder in the folder window, which opens on the edit's folder; a folder
+// typed there that does not exist yet is created after the question and lands in the edit.
+TEST_F(SettingsFormTest, BackupFolderIsChosenInTheFolderWindow) {
+    const QString start = temp.Path() + "/Sicherung";
+    MakeFolder(start);
+    ZelSettings().SetBackupPath(start);
+    TBSettingsForm form(nullptr, 1, ctrl, ZelSettings());
+    const QString chosen = start + "/neu";
+    dialogs.questionAnswers.push_back(true);
+    CModalScript script;
+    QString shown;
+    script.On(QStringLiteral("FZelSelectDirectoryForm"), [&](QWidget* window) {
+        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("DirectoryEdit"));
+        shown = edit->text();
+        edit->setText(chosen);
+        window->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+    });
+    form.SelectDirectoryButton->click();
+    EXPECT_EQ(shown, start);
+    EXPECT_EQ(form.backupDestinationEdit->text(), chosen);
+    EXPECT_TRUE(QFileInfo(chosen).isDir());
+    EXPECT_EQ(dialogs.Texts("question"),
+              QStringList{QStringLiteral("Dieser Ordner existiert nicht, möchten Sie ihn erstellen?")});
+    EXPECT_EQ(script.unexpected, 0);
 }
