@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <optional>
 
 #include "app/CStartupError.h"
 #include "app/FBSettingsForm.h"
@@ -13,6 +14,7 @@
 #include "app/FMainForm.h"
 #include "app/FSettingsDirectoryForm.h"
 #include "browser/CZelBDBBrowserCtrl.h"
+#include "catalogue/ui/FZelMachines.h"
 #include "data/CZelBDataManager.h"
 #include "data/CZelStandardData.h"
 #include "db/CZelDatabase_SQLite.h"
@@ -227,6 +229,20 @@ void CZelBMainCtrl::LoadDefaultMachines() {
     QGuiApplication::restoreOverrideCursor();
 }
 
+void CZelBMainCtrl::EditMachines() {
+    if (!m_dataManager) {
+        return;
+    }
+    // The list and its editors hold copies and find machines again by ID, but a reload under them
+    // would still pull the catalogue away while the list is open.
+    std::optional<CZelBDBBrowserCtrl::CChangeWatchPause> pause;
+    if (m_browserCtrl) {
+        pause.emplace(*m_browserCtrl);
+    }
+    TMachinesForm form(&m_window, *m_dataManager, UserDialogs(), !ZelSettings().GetUnits());
+    form.exec();
+}
+
 QWidget* CZelBMainCtrl::GetMainWindow() const {
     return &m_window;
 }
@@ -357,8 +373,8 @@ void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     }
 }
 
-// The test run, comparison, calibration, identification, machines, backup and synchronisation
-// windows come later; until then the main window keeps their commands disabled.
+// The test run, comparison, calibration, identification, backup and synchronisation windows come
+// later; until then the main window keeps their commands disabled.
 bool CZelBMainCtrl::PerformTest() {
     return false;
 }
@@ -366,7 +382,6 @@ void CZelBMainCtrl::CompareGroupTests() {}
 void CZelBMainCtrl::ComparePersonTests() {}
 void CZelBMainCtrl::CompareCollectedTests() {}
 void CZelBMainCtrl::Calibrate() {}
-void CZelBMainCtrl::EditMachines() {}
 void CZelBMainCtrl::IdentifyDevice() {}
 void CZelBMainCtrl::BackupDatabase() {}
 void CZelBMainCtrl::Synchronize() {}

@@ -84,6 +84,7 @@ public:
     void ComparePersonTests();
     void CompareCollectedTests();
     void Calibrate();
+    // The machine list, modal, with the browser's change watch resting.
     void EditMachines();
     void IdentifyDevice();
     void BackupDatabase();

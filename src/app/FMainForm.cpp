@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -219,8 +220,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // Commands whose windows are not part of the program yet.
     for (QObject* command : std::initializer_list<QObject*>{
              PerformTestToolButton, PerformTestItem, AnalyseToolButton, AnalyseItem, CompareToolButton,
-             CompareItem, MachinesToolButton, EditMachinesItem, SynchronizeItem, BackupItem,
-             ImportParadoxItem, IdentifyItem, CalibrateItem, GeneralAcquisitionItem}) {
+             CompareItem, SynchronizeItem, BackupItem, ImportParadoxItem, IdentifyItem, CalibrateItem,
+             GeneralAcquisitionItem}) {
         SetCommandAvailable(command, false);
     }
 
@@ -251,6 +252,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         m_controller->OpenSettings(0);
     }
     m_controller->LoadDefaultMachines();
+    if (!settingsPresent) {
+        // A first start ends in the machine list, where the delivered machines are switched on; it
+        // opens once the main window is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (m_controller) {
+                m_controller->EditMachines();
+            }
+        });
+    }
 }
 
 TMainForm::~TMainForm() {

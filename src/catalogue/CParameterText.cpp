@@ -9,6 +9,9 @@ QString CParameterText::Format(float value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
+    if (!std::isfinite(value)) {
+        return QString::fromStdString(text);
+    }
     // At least two decimals, as the list has always shown them ("2.00", "1.96", "1.115").
     std::size_t point = text.find('.');
     if (point == std::string::npos) {
@@ -51,6 +54,7 @@ bool CParameterText::Parse(const QString& text, float& value) {
 }
 
 QString CParameterText::RefusedMessage(const QString& text) {
-    return QStringLiteral("\"%1\" ist kein gültiger Parameterwert.\nBitte geben Sie eine Zahl ein, zum Beispiel 1,96.")
+    return QStringLiteral(
+               "\"%1\" ist kein gültiger Parameterwert.\nBitte geben Sie eine Zahl ein, zum Beispiel 1,96.")
         .arg(text);
 }

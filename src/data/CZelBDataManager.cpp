@@ -120,6 +120,7 @@ CZelMachine* CZelBDataManager::MachineFor(int machineId) {
         // A test on a machine the catalogue no longer has keeps an empty machine of that ID.
         it = m_machines.emplace(machineId, CZelMachine()).first;
         it->second.ID = machineId;
+        it->second.Placeholder = true;
     }
     return &it->second;
 }
@@ -235,7 +236,12 @@ int CZelBDataManager::DeleteMachine(CZelMachine& machine) {
 }
 
 CZelMovement* CZelBDataManager::AddMovement(CZelMovement& movement) {
-    return m_movementsCtrl->Insert(movement) ? &movement : nullptr;
+    CZelMachine* machine = movement.Machine ? FindMachine(movement.Machine->ID) : nullptr;
+    if (!machine || !m_movementsCtrl->Insert(movement)) {
+        return nullptr;
+    }
+    // The catalogue's own machine gets the movement, so the list and the next test see it.
+    return &machine->AppendMovement(movement);
 }
 
 bool CZelBDataManager::UpdateMovement(const CZelMovement& movement) {
@@ -248,6 +254,15 @@ int CZelBDataManager::DeleteMovement(const CZelMovement& movement) {
 
 bool CZelBDataManager::MachineHasTests(const CZelMachine& machine) {
     return m_testsCtrl->MachineInUse(machine.ID);
+}
+
+bool CZelBDataManager::MachinesWithTests(QSet<int>& machineIds) {
+    return m_testsCtrl->MachinesInUse(machineIds);
+}
+
+CZelMachine* CZelBDataManager::FindMachine(int machineId) {
+    const auto it = m_machines.find(machineId);
+    return it == m_machines.end() ? nullptr : &it->second;
 }
 
 CZelMachine* CZelBDataManager::FindMachineByName(const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <map>
 
@@ -45,10 +46,17 @@ public:
     // Deletes the machine's tests with their performances, its movements and lever arms, and the
     // machine, in one transaction. 1 or -1.
     int DeleteMachine(CZelMachine& machine);
+    // Writes the movement with the ID of its machine and appends it to that machine in the catalogue;
+    // returns the catalogue's movement, or none when the machine is unknown or the row was not written.
     CZelMovement* AddMovement(CZelMovement& movement);
     bool UpdateMovement(const CZelMovement& movement);
     int DeleteMovement(const CZelMovement& movement);
+    // True also when the tests table cannot be read: nothing is deleted on doubt.
     bool MachineHasTests(const CZelMachine& machine);
+    // The IDs of all machines that have stored tests, in one query; false when it fails.
+    bool MachinesWithTests(QSet<int>& machineIds);
+    // The catalogue's machine of that ID (placeholders included), or none.
+    CZelMachine* FindMachine(int machineId);
     CZelMachine* FindMachineByName(const QString& name);
     CZelMachine* FindMachineByModel(const QString& model);
     // A machine equal in name, description, model and parameter; on a match machine takes its ID.

@@ -30,6 +30,7 @@ void CZelMachine::CopyFrom(const CZelMachine& other) {
     Active = other.Active;
     Picture = other.Picture;
     Model = other.Model;
+    Placeholder = other.Placeholder;
     m_movements = other.m_movements;
     m_leverArms = other.m_leverArms;
     PointListsHere();
@@ -43,6 +44,7 @@ void CZelMachine::TakeFrom(CZelMachine& other) {
     Active = other.Active;
     Picture = std::move(other.Picture);
     Model = std::move(other.Model);
+    Placeholder = other.Placeholder;
     m_movements = std::move(other.m_movements);
     m_leverArms = std::move(other.m_leverArms);
     other.m_movements.clear();
@@ -51,6 +53,24 @@ void CZelMachine::TakeFrom(CZelMachine& other) {
     other.m_movementCursorAhead = false;
     other.m_leverArmCursor = other.m_leverArms.end();
     PointListsHere();
+}
+
+void CZelMachine::AssignDetails(const CZelMachine& other) {
+    if (this == &other) {
+        return;
+    }
+    MachineName = other.MachineName;
+    MachineInfo = other.MachineInfo;
+    Parameter = other.Parameter;
+    Active = other.Active;
+    Picture = other.Picture;
+    Model = other.Model;
+    Placeholder = other.Placeholder;
+    m_leverArms = other.m_leverArms;
+    for (CZelLeverArm& arm : m_leverArms) {
+        arm.Machine = this;
+    }
+    m_leverArmCursor = m_leverArms.end();
 }
 
 // The copied entries still name the machine they came from; a copy must never point into another

@@ -25,6 +25,12 @@ public:
     bool Active = false;     // offered for new tests
     QString Picture;         // file name in Images/Machines
     QString Model;           // model number, e.g. "8370" or "7105/8105"
+    // Stands in for a machine ID that tests name but the machines table lacks; never listed or copied.
+    bool Placeholder = false;
+
+    // Takes over the other machine's fields and lever arms but keeps this machine's ID and movements
+    // (performances of loaded tests point at the movements).
+    void AssignDetails(const CZelMachine& other);
 
     // Appends a copy that refers back to this machine; returns the stored copy.
     CZelMovement& AppendMovement(const CZelMovement& movement);

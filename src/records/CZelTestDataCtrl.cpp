@@ -126,8 +126,15 @@ bool CZelTestDataCtrl::MachineInUse(int machineId) {
     const bool asked = Query(
         QStringLiteral("SELECT COUNT(*) FROM MyodexTests WHERE MachineID = ?"),
         [&](CSqlStatement& s) { return s.BindInt(1, machineId); },
-        [&](CSqlStatement& row) { count = row.ColumnInt(0); }, CSqlStatement::Report::Silent);
-    return asked && count != 0;
+        [&](CSqlStatement& row) { count = row.ColumnInt(0); });
+    return !asked || count != 0;
+}
+
+bool CZelTestDataCtrl::MachinesInUse(QSet<int>& machineIds) {
+    machineIds.clear();
+    return Query(
+        QStringLiteral("SELECT DISTINCT MachineID FROM MyodexTests"), [](CSqlStatement&) { return true; },
+        [&](CSqlStatement& row) { machineIds.insert(row.ColumnInt(0)); });
 }
 
 bool CZelTestDataCtrl::ReadTestIDs(int personId, QList<int>& ids) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <concepts>
 #include <functional>
 #include <list>
@@ -57,8 +58,11 @@ public:
     // its entry in tests replaced. Silent on failure, which leaves tests as it was.
     bool LoadAllTests(const PersonLookup& personFor, CZelPersonTestMap& tests,
                       const MachineLookup& machineFor);
-    // Whether any test row refers to the machine. Silent; false when the question cannot be asked.
+    // Whether any test row refers to the machine. True when the question cannot be asked (the engine's
+    // text is shown): a caller about to delete the machine then leaves it alone.
     bool MachineInUse(int machineId);
+    // The IDs of all machines that tests refer to, in one query; false when it fails.
+    bool MachinesInUse(QSet<int>& machineIds);
 
     // Saves the test and then each of its performances in list order, in one transaction: a
     // failure leaves neither rows nor changed IDs behind.
