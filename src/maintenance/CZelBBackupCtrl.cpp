@@ -15,6 +15,7 @@
 #include "db/CSqlStatement.h"
 #include "db/CaZelDatabase.h"
 #include "maintenance/CaBackupProgress.h"
+#include "platform/CFolders.h"
 #include "platform/CaUserDialogs.h"
 
 namespace {
@@ -102,7 +103,7 @@ bool CZelBBackupCtrl::ReserveArchive(const QString& folder, const QDateTime& whe
     return false;
 }
 
-bool CZelBBackupCtrl::Backup(const QString& path, const QString& folder) {
+bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
     if (m_zipper.IsRunning() || m_zipper.IsOpen()) {
         return false;
     }
@@ -118,6 +119,13 @@ bool CZelBBackupCtrl::Backup(const QString& path, const QString& folder) {
         return Fail(
             kAddFailed,
             QStringLiteral("Die Datei „%1“ ist nicht vorhanden.").arg(QDir::toNativeSeparators(path)));
+    }
+    // A folder of the Windows program ("C:\Backup") names nothing here; taken as it is, it would
+    // become a folder of that name in whatever the working folder is.
+    QString folder;
+    if (!CFolders::LocalPath(backupFolder, folder)) {
+        return Fail(kCreateFailed,
+                    QStringLiteral("Den Ordner „%1“ gibt es auf diesem Rechner nicht.").arg(backupFolder));
     }
     if (folder.isEmpty()) {
         return Fail(kCreateFailed, QStringLiteral("Es ist kein Ordner für Sicherheitskopien eingestellt."));

@@ -28,7 +28,7 @@ public:
 
     // Backs the file up into the folder (created when missing) and says how it went, also on
     // success. False when no archive was made.
-    bool Backup(const QString& path, const QString& folder);
+    bool Backup(const QString& path, const QString& backupFolder);
     // Asks the running backup to stop (the progress window's "Abbrechen").
     void Cancel();
 

@@ -367,6 +367,7 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
         CancelWhileCompressing,
         FileSizeLimit,
         FolderUnderAFile,
+        WindowsFolder,
         NoDatabase,
         OpenWrite
     };
@@ -384,6 +385,7 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
         {"the disk refuses the bytes", Fault::FileSizeLimit, QStringLiteral("Fehlernummer beim Zippen: 7\n"),
          CaUserDialogs::EIcon::Error},
         {"folder cannot be created", Fault::FolderUnderAFile, kCreateFailed, CaUserDialogs::EIcon::None},
+        {"folder of the Windows program", Fault::WindowsFolder, kCreateFailed, CaUserDialogs::EIcon::None},
         {"database file missing", Fault::NoDatabase, kAddFailed, CaUserDialogs::EIcon::None},
         {"a change not yet committed", Fault::OpenWrite, kAddFailed, CaUserDialogs::EIcon::None},
     };
@@ -396,6 +398,7 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
         auto db = MakeDatabase(path, kKey, 6000, 4000);
         QString folder = work.File("Sicherung");
         QString backedUp = path;
+        QString previousFolder;
         CFakeProgress progress;
         switch (c.fault) {
             case Fault::CancelEarly:
@@ -408,6 +411,12 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
                 work.Write(QStringLiteral("Datei"), "x");
                 folder = work.File("Datei/Sicherung");
                 break;
+            case Fault::WindowsFolder:
+                // Nothing may appear in the working folder under that name either.
+                previousFolder = QDir::currentPath();
+                QDir::setCurrent(work.Path());
+                folder = QStringLiteral("C:\\Backup");
+                break;
             case Fault::NoDatabase:
                 backedUp = work.File("fehlt.s3db");
                 break;
@@ -418,7 +427,9 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
             case Fault::FileSizeLimit:
                 break;
         }
-        QDir().mkpath(folder);
+        if (c.fault != Fault::WindowsFolder) {
+            QDir().mkpath(folder);
+        }
         const QStringList before = FilesIn(folder);
 
         rlimit saved{};
@@ -441,6 +452,11 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
 
         EXPECT_FALSE(ok);
         EXPECT_EQ(FilesIn(folder), before);
+        if (c.fault == Fault::WindowsFolder) {
+            EXPECT_TRUE(
+                QDir(work.Path()).entryList({QStringLiteral("*Backup*")}, QDir::AllEntries).isEmpty());
+            QDir::setCurrent(previousFolder);
+        }
         const QStringList shown = dialogs.Texts("message") + dialogs.Texts("error");
         ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
         EXPECT_TRUE(shown.front().startsWith(c.message)) << shown.front().toStdString();
