@@ -172,9 +172,11 @@ CZelMachine* CZelBDataManager::AddMachine(const CZelMachine& machine) {
             }
             movement->ID = copy.ID;
         }
-        // A lever arm keeps its ID; when a row of that ID is left over, it is written over.
+        // Lever arms get new rows too: an ID brought from another file (the delivered catalogue) may
+        // belong to another machine's arm here, which writing over it would change.
         for (CZelLeverArm* arm = stored.FirstLeverArm(); arm; arm = stored.NextLeverArm()) {
-            if (!m_leverArmsCtrl->Insert(*arm) && (arm->ID < 0 || !m_leverArmsCtrl->Update(*arm))) {
+            arm->ID = -1;
+            if (!m_leverArmsCtrl->Insert(*arm)) {
                 return false;
             }
         }

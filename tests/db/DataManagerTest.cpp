@@ -263,6 +263,36 @@ TEST_F(DataManagerTest, FailedWritesLeaveFileAndMemoryAsTheyWere) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM MyodexMovements"), "3");
 }
 
+TEST_F(DataManagerTest, AnAddedMachineNeverWritesOverAnotherMachinesLeverArm) {
+    // The delivered catalogue brings its own lever-arm IDs, which another machine here may hold.
+    CZelMachine first;
+    first.MachineName = QStringLiteral("Rudern");
+    CZelLeverArm arm;
+    arm.Name = QStringLiteral("Kurz");
+    arm.Length = 250;
+    first.AppendLeverArm(arm);
+    const CZelMachine* rowing = manager->AddMachine(first);
+    ASSERT_NE(rowing, nullptr);
+    const int takenId = rowing->LeverArms().front().ID;
+
+    CZelMachine second;
+    second.MachineName = QStringLiteral("Presse");
+    arm.ID = takenId;
+    arm.Name = QStringLiteral("Lang");
+    arm.Length = 810;
+    second.AppendLeverArm(arm);
+    const CZelMachine* press = manager->AddMachine(second);
+    ASSERT_NE(press, nullptr);
+    EXPECT_NE(press->LeverArms().front().ID, takenId);
+    EXPECT_EQ(Value(QStringLiteral(
+                        "SELECT Name || ' ' || Length || ' ' || MachineID FROM MyodexLeverArms WHERE ID = %1")
+                        .arg(takenId)),
+              QStringLiteral("Kurz 250 %1").arg(rowing->ID));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name || ' ' || Length FROM MyodexLeverArms WHERE MachineID = %1")
+                        .arg(press->ID)),
+              QStringLiteral("Lang 810"));
+}
+
 TEST_F(DataManagerTest, MovingATestChangesItsPerson) {
     CZelGroup* group = AddGroup(QStringLiteral("Gruppe"));
     CZelPerson* berg = AddPerson(group, QStringLiteral("Berg"));
