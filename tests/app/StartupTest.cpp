@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "SettingsFixture.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FMainForm.h"
+#include "catalogue/CMachineListCtrl.h"
 #include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CModalScript.h"
@@ -48,15 +51,34 @@ protected:
 TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     modal.On("SettingsDirectoryForm", [](QWidget* w) { ClickOk(w, "OKButton"); });
     modal.On("BSettingsForm", [](QWidget* w) { ClickOk(w, "OkButton"); });
+    // The first start ends in the machine list, where the user switches a machine on.
+    modal.On("MachinesForm", [](QWidget* w) {
+        auto* tree = w->findChild<QTreeWidget*>("MachineTree");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QStringLiteral("Leg Press")) {
+                tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+        }
+        ClickOk(w, "CloseButton");
+    });
     {
         TMainForm window;
         ASSERT_NE(window.GetController(), nullptr);
         EXPECT_FALSE(window.IsTerminating());
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Myodex 3"));
         EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+        // The list opens once the main window is up, not during its construction.
+        EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm"}));
+        for (int i = 0; i < 50 && modal.seen.size() < 3; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        // Once only.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm"}));
+    EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm", "MachinesForm"}));
     EXPECT_EQ(modal.unexpected, 0);
+    EXPECT_EQ(dialogs.Texts("message"), QStringList{CMachineListCtrl::NoActiveMessage()});
+    dialogs.log.clear();
     const QString database = temp.Path() + "/public/ZEL Labs/ZelDB30/zel.s3db";
     ASSERT_TRUE(QFile::exists(database));
     CZelDatabase_SQLite check(QStringLiteral("check"));
@@ -65,6 +87,11 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     CSqlStatement machines(check.GetHandle(), QStringLiteral("SELECT COUNT(*) FROM MyodexMachines"));
     ASSERT_EQ(machines.Step(), CSqlStatement::StepResult::Row);
     EXPECT_EQ(machines.ColumnInt(0), 17);
+    CSqlStatement active(
+        check.GetHandle(),
+        QStringLiteral("SELECT group_concat(MachineName) FROM MyodexMachines WHERE Active <> 0"));
+    ASSERT_EQ(active.Step(), CSqlStatement::StepResult::Row);
+    EXPECT_EQ(active.ColumnText(0), QStringLiteral("Leg Press"));
     const QByteArray saved = SavedSettings();
     EXPECT_TRUE(saved.contains("Optional Path=" + database.toUtf8() + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Encryption=0\n"));
