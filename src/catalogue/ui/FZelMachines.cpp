@@ -1,15 +1,19 @@
 #include "catalogue/ui/FZelMachines.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogue/CCataloguePictures.h"
 #include "catalogue/ui/CPicturePanel.h"
@@ -61,7 +65,7 @@ TMachinesForm::TMachinesForm(QWidget* parent, CZelBDataManager& dataManager, CaU
     MachineTree->header()->setStretchLastSection(false);
     MachineTree->setAllColumnsShowFocus(true);
     MachineTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    MachineTree->setMinimumWidth(620);
+    MachineTree->setMinimumWidth(480);
     leftLayout->addWidget(MachineTree, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -91,7 +95,7 @@ TMachinesForm::TMachinesForm(QWidget* parent, CZelBDataManager& dataManager, CaU
     InfoMemo->setFixedHeight(110);
     PicturePanel = new CPicturePanel(right);
     PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
-    PicturePanel->setMinimumSize(320, 260);
+    PicturePanel->setMinimumSize(300, 240);
     rightLayout->addWidget(NameTitleLabel);
     rightLayout->addWidget(NameEdit);
     rightLayout->addWidget(InfoTitleLabel);
@@ -127,7 +131,18 @@ TMachinesForm::TMachinesForm(QWidget* parent, CZelBDataManager& dataManager, CaU
     if (MachineTree->topLevelItemCount() > 0) {
         MachineTree->setCurrentItem(MachineTree->topLevelItem(0));
     }
-    resize(1100, 620);
+    // Wide enough for every column, as far as the screen allows; the fields on the right keep their
+    // room.
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 800);
+    const int treeWidth = MachineTree->header()->length() +
+                          MachineTree->verticalScrollBar()->sizeHint().width() +
+                          2 * MachineTree->frameWidth() + 8;
+    const int rightWidth = 340;
+    const int width = std::min(treeWidth + rightWidth + 40, screen.width() * 9 / 10);
+    resize(std::max(width, 900), std::min(720, screen.height() * 85 / 100));
+    splitter->setSizes({width - rightWidth, rightWidth});
 }
 
 TMachinesForm::~TMachinesForm() = default;
