@@ -7,7 +7,8 @@
 //
 // The database (default 1024 MiB) holds rows shaped like stored performances: a force curve of
 // doubles that rises and falls with some noise, so that it compresses like real files do. It is
-// generated once and kept in the folder (default /tmp/myodex-bench) for later runs.
+// generated once and kept in the folder (default /tmp/myodex-backup-bench, or MYODEX_BACKUP_BENCH_DIR)
+// for later runs; the folder is its own, since other benchmarks clear theirs.
 
 #include <sqlite3.h>
 
@@ -119,7 +120,7 @@ bool Generate(const QString& path, qint64 bytes) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qint64 mib = 1024;
-    QString dir = qEnvironmentVariable("MYODEX_BENCH_DIR", QStringLiteral("/tmp/myodex-bench"));
+    QString dir = qEnvironmentVariable("MYODEX_BACKUP_BENCH_DIR", QStringLiteral("/tmp/myodex-backup-bench"));
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QStringLiteral("--size="))) {
