@@ -21,6 +21,7 @@
 
 #include "app/CZelBMainCtrl.h"
 #include "app/FAboutForm.h"
+#include "maintenance/CZelParadoxImport.h"
 #include "platform/CFolders.h"
 #include "platform/CVersionInfo.h"
 #include "platform/CaUserDialogs.h"
@@ -220,8 +221,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // Commands whose windows are not part of the program yet.
     for (QObject* command : std::initializer_list<QObject*>{
              PerformTestToolButton, PerformTestItem, AnalyseToolButton, AnalyseItem, CompareToolButton,
-             CompareItem, SynchronizeItem, BackupItem, ImportParadoxItem, IdentifyItem, CalibrateItem,
-             GeneralAcquisitionItem}) {
+             CompareItem, SynchronizeItem, BackupItem, IdentifyItem, CalibrateItem, GeneralAcquisitionItem}) {
         SetCommandAvailable(command, false);
     }
 
@@ -240,8 +240,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DatabaseToolButton->click();
     QGuiApplication::restoreOverrideCursor();
 
-    // ParadoxImported is left alone here: only the import of the old database sets it, so that the
-    // import is still offered once it exists.
+    // The import of the old database is offered until it has been answered once.
+    const bool paradoxImported = ZelSettings().GetParadoxImported();
 
     QString settingsFolder;
     const bool settingsPresent =
@@ -251,6 +251,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     if (!settingsPresent) {
         m_controller->OpenSettings(0);
     }
+    if (CZelParadoxImport::OfferImportAtStart(CZelSettingsCtrl::ChosenDocumentsFolder(), paradoxImported)) {
+        const bool import = UserDialogs().Question(QStringLiteral(
+            "Möchten Sie Ihre alte Datenbank bevor Myodex Software Version 3.0.0 importieren?"));
+        ZelSettings().SetParadoxImported(true);
+        m_controller->GetSettingsCtrl().Save();
+        if (import) {
+            m_controller->ImportOldDatabase();
+        }
+    }
+    // Also after a failed or cancelled import: the import writes everything or nothing, so the
+    // catalogue of a new database is still filled.
     m_controller->LoadDefaultMachines();
     if (!settingsPresent) {
         // A first start ends in the machine list, where the delivered machines are switched on; it

@@ -16,6 +16,8 @@
 #include "data/CZelBDataManager.h"
 #include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
+#include "maintenance/CZelParadoxImport.h"
+#include "maintenance/ui/FDBConvertForm.h"
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
@@ -1285,8 +1287,20 @@ void CZelBDBBrowserCtrl::ShowDatabaseInfo() {
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {
-    // The Paradox import is not part of this version.
-    return false;
+    const CChangeWatchPause pause(*this);
+    const int selected = m_level == ENodeKind::Group || m_level == ENodeKind::Person ? SelectedID() : -1;
+    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+    if (!TDBConvertForm::Import(
+            parent, UserDialogs(), m_dataManager,
+            CZelParadoxImport::OldDatabaseFolder(CZelSettingsCtrl::ChosenDocumentsFolder()))) {
+        return false;
+    }
+    // The import records itself as done in the settings.
+    m_settingsController.Save();
+    if (!ReloadModel(selected)) {
+        ReportDatabaseLost();
+    }
+    return true;
 }
 
 void CZelBDBBrowserCtrl::ExportGroupResults(CZelGroup*) {

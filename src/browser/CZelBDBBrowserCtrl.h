@@ -58,7 +58,8 @@ public:
     void EditSelected(int kind) override;
     void AddGroup();
     void AddPerson() override;
-    // The old Paradox database is not imported by this version: returns false, changes nothing.
+    // Runs the import window on the old tables and reloads everything after an import; true when
+    // the import ran.
     bool ImportOldDatabase() override;
     bool ChangeDatabase() override;
     // The main controller's database information window; nothing without a main controller.

@@ -40,6 +40,11 @@ int CZelSettingsCtrl::FindSettingsFolder(QString& folder) {
     return QFileInfo(folder).isDir() ? 0 : -1;
 }
 
+QString CZelSettingsCtrl::ChosenDocumentsFolder() {
+    QString folder;
+    return FindSettingsFolder(folder) == 1 ? CFolders::Documents() : CFolders::CommonDocuments();
+}
+
 QString CZelSettingsCtrl::CreateSettingsLocation(bool myDocuments) {
     const QString base =
         (myDocuments ? CFolders::Documents() : CFolders::CommonDocuments()) + QStringLiteral("/ZEL Labs/");

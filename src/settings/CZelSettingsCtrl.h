@@ -17,6 +17,9 @@ public:
     // the folder shared by all users, 0 if it exists, -1 if not (folder is set in every case).
     static int FindSettingsFolder(QString& folder);
 
+    // The documents folder chosen on the first start: the one whose "ZEL Labs" holds the settings (the
+    // all-users documents when none does yet).
+    static QString ChosenDocumentsFolder();
     // Creates "<documents>/ZEL Labs/" with its folders "Myodex" and "ZelDB30" in the folder shared
     // by all users or in the user's own documents folder, and returns it (with the trailing
     // separator). Folders that exist are left alone; creation errors are ignored.

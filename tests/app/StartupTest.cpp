@@ -185,6 +185,41 @@ TEST_F(StartupTest, NoToTheFolderQuestionEndsWithoutOpening) {
     EXPECT_FALSE(QFile::exists(DatabasePath()));
 }
 
+TEST_F(StartupTest, TheOldDatabaseIsOfferedOnceWhenItsTablesAreThere) {
+    WriteSettings();
+    MakeFolder(QFileInfo(DatabasePath()).path());
+    const QString question =
+        QStringLiteral("Möchten Sie Ihre alte Datenbank bevor Myodex Software Version 3.0.0 importieren?");
+    struct Start {
+        const char* what;
+        bool oldTables;
+        QStringList questions;
+    };
+    const Start starts[] = {
+        {"no old folder", false, {}},
+        {"old tables, answered No", true, {question}},
+        {"answered before", true, {}},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (start.oldTables) {
+            temp.Write("public/ZelDB20/groups.db", "not read: the answer is No");
+        }
+        ZelSettings().Reset();
+        CScriptedUserDialogs startDialogs;
+        startDialogs.questionAnswers = {false};
+        {
+            TMainForm window;
+            ASSERT_NE(window.GetController(), nullptr);
+        }
+        EXPECT_EQ(startDialogs.Texts("question"), start.questions);
+        // Answered either way, the question is not asked again.
+        EXPECT_TRUE(SavedSettings().contains(start.oldTables ? "ParadoxImported=1\n" : "ParadoxImported=0\n"))
+            << SavedSettings().toStdString();
+    }
+    EXPECT_EQ(modal.unexpected, 0);
+}
+
 TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
     struct Case {
         const char* name;
