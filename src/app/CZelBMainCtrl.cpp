@@ -229,6 +229,12 @@ void CZelBMainCtrl::LoadDefaultMachines() {
     QGuiApplication::restoreOverrideCursor();
 }
 
+void CZelBMainCtrl::BackupDatabase() {
+    if (m_browserCtrl) {
+        m_browserCtrl->BackupDatabase();
+    }
+}
+
 void CZelBMainCtrl::EditMachines() {
     if (!m_dataManager) {
         return;
@@ -373,8 +379,8 @@ void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     }
 }
 
-// The test run, comparison, calibration, identification, backup and synchronisation windows come
-// later; until then the main window keeps their commands disabled.
+// The test run, comparison, calibration, identification and synchronisation windows come later;
+// until then the main window keeps their commands disabled.
 bool CZelBMainCtrl::PerformTest() {
     return false;
 }
@@ -383,5 +389,4 @@ void CZelBMainCtrl::ComparePersonTests() {}
 void CZelBMainCtrl::CompareCollectedTests() {}
 void CZelBMainCtrl::Calibrate() {}
 void CZelBMainCtrl::IdentifyDevice() {}
-void CZelBMainCtrl::BackupDatabase() {}
 void CZelBMainCtrl::Synchronize() {}

@@ -87,6 +87,7 @@ public:
     // The machine list, modal, with the browser's change watch resting.
     void EditMachines();
     void IdentifyDevice();
+    // The backup of the open database, carried out by the browser.
     void BackupDatabase();
     void Synchronize() override;
 

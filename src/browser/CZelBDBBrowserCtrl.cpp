@@ -17,6 +17,7 @@
 #include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "maintenance/CZelParadoxImport.h"
+#include "maintenance/ui/FBackupZipForm.h"
 #include "maintenance/ui/FDBConvertForm.h"
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
@@ -93,6 +94,7 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
         }
     };
     m_form->OnClose = [this] { CloseBrowser(); };
+    m_form->OnBackup = [this] { BackupDatabase(); };
     m_form->OnDropOnGroup = [this](QTreeWidgetItem* target) { DropOnGroup(target); };
     m_form->OnSearch = [this](const QString& text, int type, bool startsWith, bool caseSensitive,
                               bool whole) { Search(text, type, startsWith, caseSensitive, whole); };
@@ -1284,6 +1286,14 @@ void CZelBDBBrowserCtrl::ShowDatabaseInfo() {
         const CChangeWatchPause pause(*this);
         m_mainController->ShowDatabaseInfoWindow();
     }
+}
+
+bool CZelBDBBrowserCtrl::BackupDatabase() {
+    const CChangeWatchPause pause(*this);
+    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+    CaZelDatabase& database = m_dataManager.GetDatabase();
+    return TBackupZipForm::Backup(parent, UserDialogs(), database, database.GetPath(),
+                                  GetSettings().GetBackupPath());
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {

@@ -58,6 +58,9 @@ public:
     void EditSelected(int kind) override;
     void AddGroup();
     void AddPerson() override;
+    // Backs the open database's file up into the settings' backup folder, with the progress window and
+    // every message; true when the archive was written.
+    bool BackupDatabase();
     // Runs the import window on the old tables and reloads everything after an import; true when
     // the import ran.
     bool ImportOldDatabase() override;

@@ -190,6 +190,17 @@ TEST_F(BrowserCtrlTest, TreeShowsGroupsAndPersonsAndSelectionFollowsFocus) {
     EXPECT_EQ(browser->GetCurrentGroup(), adler);
 }
 
+TEST_F(BrowserCtrlTest, BackupFromTheDatabaseMenuWritesAnArchiveIntoTheBackupFolder) {
+    const QString backups = folder.Path() + "/Sicherung";
+    settings->GetRecord().SetBackupPath(backups);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(bool(form().OnBackup));
+    form().OnBackup();
+    const QStringList archives = QDir(backups).entryList({"ZelDB_Backup_at_*.zip"}, QDir::Files);
+    EXPECT_EQ(archives.size(), 1) << archives.join(' ').toStdString();
+    EXPECT_TRUE(dialogs.Texts("error").isEmpty()) << dialogs.Texts("error").join('|').toStdString();
+}
+
 TEST_F(BrowserCtrlTest, SearchFindsByScopeAndType) {
     struct Case {
         const char* name;
