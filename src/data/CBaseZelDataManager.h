@@ -69,6 +69,8 @@ public:
     // How many persons carry the customer number (0 when it cannot be asked).
     int CountCustomID(const QString& customId);
     int CountGroups() const { return int(m_groups.size()); }
+    // The group of that ID in the list, or none.
+    CZelGroup* FindGroupByID(int id);
 
     // Progress of a long job: a text, and a position out of a maximum.
     using ProgressText = std::function<void(const QString& text)>;
@@ -105,7 +107,6 @@ protected:
 
 private:
     void CreateControllersAndLoad();
-    CZelGroup* FindGroupByID(int id);
 
     std::list<CZelGroup>::iterator m_groupCursor = m_groups.end();
     std::unique_ptr<CaZelDatabase> m_connection;
