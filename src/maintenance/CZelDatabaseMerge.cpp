@@ -1,1 +1,273 @@
 #include "maintenance/CZelDatabaseMerge.h"
+
+#include <vector>
+
+#include "data/CZelBDataManager.h"
+#include "db/CSqlTransaction.h"
+#include "db/CaZelDatabase.h"
+#include "records/CZelGroup.h"
+#include "records/CZelMachine.h"
+#include "records/CZelPerson.h"
+#include "records/CZelTest.h"
+
+namespace {
+
+// The group's own fields without its persons: what is compared and what a new group is written with.
+CZelGroup GroupFields(const CZelGroup& group) {
+    CZelGroup fields;
+    fields.SetName(group.GetName());
+    fields.SetContactLastName(group.GetContactLastName());
+    fields.SetContactFirstName(group.GetContactFirstName());
+    fields.SetContactPhone(group.GetContactPhone());
+    fields.SetContactEmail(group.GetContactEmail());
+    fields.SetAdditionalInfo(group.GetAdditionalInfo());
+    return fields;
+}
+
+// The n-th movement named name in the machine's list (n from 0), or none.
+CZelMovement* NthMovementNamed(CZelMachine& machine, const QString& name, int n) {
+    // Walked without the machine's cursor, which a window may be iterating with.
+    for (const CZelMovement& movement : machine.Movements()) {
+        if (movement.MovementName == name && n-- == 0) {
+            return const_cast<CZelMovement*>(&movement);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CZelDatabaseMerge::CZelDatabaseMerge(CZelBDataManager& sender, CZelBDataManager& receiver)
+    : m_sender(sender), m_receiver(receiver) {}
+
+void CZelDatabaseMerge::Report(const QString& text) const {
+    if (m_progress) {
+        m_progress(text);
+    }
+}
+
+bool CZelDatabaseMerge::Stop(const QString& failure) {
+    m_failure = failure;
+    return false;
+}
+
+int CZelDatabaseMerge::ReceivingMachineID(int sendingMachineId) const {
+    const auto it = m_machineIds.find(sendingMachineId);
+    return it == m_machineIds.end() ? -1 : it->second;
+}
+
+int CZelDatabaseMerge::ReceivingMovementID(int sendingMachineId, int sendingMovementId) const {
+    const auto machine = m_movementIds.find(sendingMachineId);
+    if (machine == m_movementIds.end()) {
+        return -1;
+    }
+    const auto it = machine->second.find(sendingMovementId);
+    return it == machine->second.end() ? -1 : it->second;
+}
+
+bool CZelDatabaseMerge::Run() {
+    m_counts = {};
+    m_failure.clear();
+    m_machineIds.clear();
+    m_movementIds.clear();
+    Report(QStringLiteral("Geräte"));
+    if (!MergeMachines()) {
+        return false;
+    }
+    // Collected first: the data managers' own cursors may be restarted by a window repainting while
+    // the progress callback lets it.
+    std::vector<CZelGroup*> groups;
+    for (CZelGroup* group = m_sender.FirstGroup(); group; group = m_sender.NextGroup()) {
+        groups.push_back(group);
+    }
+    const int groupCount = int(groups.size());
+    for (int i = 0; i < groupCount; ++i) {
+        if (!MergeGroup(*groups[size_t(i)], i + 1, groupCount)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CZelDatabaseMerge::MergeMachines() {
+    std::vector<CZelMachine*> machines;
+    for (CZelMachine* machine = m_sender.FirstMachine(); machine; machine = m_sender.NextMachine()) {
+        // A stand-in for a machine ID the sending catalogue lacks has nothing to copy.
+        if (!machine->Placeholder) {
+            machines.push_back(machine);
+        }
+    }
+    for (CZelMachine* sending : machines) {
+        CZelMachine key;
+        key.MachineName = sending->MachineName;
+        key.MachineInfo = sending->MachineInfo;
+        key.Model = sending->Model;
+        key.Parameter = sending->Parameter;
+        CZelMachine* receiving = nullptr;
+        if (m_receiver.FindMachineLike(key)) {
+            receiving = m_receiver.FindMachine(key.ID);
+        } else {
+            CZelMachine copy(*sending);
+            copy.ID = -1;
+            receiving = m_receiver.AddMachine(copy);
+            if (!receiving) {
+                return Stop(QStringLiteral("Das Gerät \"%1\" konnte nicht übertragen werden.")
+                                .arg(sending->MachineName));
+            }
+            ++m_counts.machinesAdded;
+        }
+        if (!receiving) {
+            return Stop(QStringLiteral("Das Gerät \"%1\" wurde nicht gefunden.").arg(sending->MachineName));
+        }
+        m_machineIds[sending->ID] = receiving->ID;
+        if (!MapMovements(*sending, *receiving)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CZelDatabaseMerge::MapMovements(const CZelMachine& sending, CZelMachine& receiving) {
+    std::map<int, int>& ids = m_movementIds[sending.ID];
+    std::map<QString, int> seen;
+    for (const CZelMovement& movement : sending.Movements()) {
+        const int n = seen[movement.MovementName]++;
+        CZelMovement* found = NthMovementNamed(receiving, movement.MovementName, n);
+        if (!found) {
+            CZelMovement copy(movement);
+            copy.ID = -1;
+            copy.Machine = &receiving;
+            found = m_receiver.AddMovement(copy);
+            if (!found) {
+                return Stop(
+                    QStringLiteral("Die Bewegung \"%1\" des Geräts \"%2\" konnte nicht übertragen werden.")
+                        .arg(movement.MovementName, receiving.MachineName));
+            }
+            ++m_counts.movementsAdded;
+        }
+        ids[movement.ID] = found->ID;
+    }
+    return true;
+}
+
+bool CZelDatabaseMerge::MergeGroup(CZelGroup& sending, int groupNumber, int groupCount) {
+    CZelGroup fields = GroupFields(sending);
+    CZelGroup* receiving = nullptr;
+    if (m_receiver.FindGroupLike(fields)) {
+        receiving = m_receiver.FindGroupByID(fields.GetID());
+    } else {
+        receiving = m_receiver.AddGroup(fields);
+        if (!receiving) {
+            return Stop(
+                QStringLiteral("Die Gruppe \"%1\" konnte nicht übertragen werden.").arg(sending.GetName()));
+        }
+        ++m_counts.groupsAdded;
+    }
+    if (!receiving) {
+        return Stop(QStringLiteral("Die Gruppe \"%1\" wurde nicht gefunden.").arg(sending.GetName()));
+    }
+    std::vector<CZelPerson*> persons;
+    for (CZelPerson& person : sending.GetPersons()) {
+        persons.push_back(&person);
+    }
+    const int personCount = int(persons.size());
+    for (int i = 0; i < personCount; ++i) {
+        Report(QStringLiteral("Gruppen %1/%2, Personen %3/%4")
+                   .arg(groupNumber)
+                   .arg(groupCount)
+                   .arg(i + 1)
+                   .arg(personCount));
+        CZelPerson& person = *persons[size_t(i)];
+        // Counted only when the person's transaction committed.
+        CCounts added;
+        const bool written = CSqlTransaction::Run(m_receiver.GetDatabase().GetHandle(),
+                                                  [&] { return MergePerson(person, *receiving, added); });
+        if (!written) {
+            if (m_failure.isEmpty()) {
+                m_failure = QStringLiteral("Die Person \"%1 %2\" konnte nicht übertragen werden.")
+                                .arg(person.GetLastName(), person.GetFirstName());
+            }
+            return false;
+        }
+        m_counts.personsAdded += added.personsAdded;
+        m_counts.testsAdded += added.testsAdded;
+        m_counts.testsSkipped += added.testsSkipped;
+    }
+    return true;
+}
+
+bool CZelDatabaseMerge::MergePerson(CZelPerson& sending, CZelGroup& receivingGroup, CCounts& added) {
+    CZelPerson copy(sending);
+    copy.SetGroup(&receivingGroup);
+    CZelPerson* receiving = m_receiver.FindPersonLike(copy);
+    if (!receiving) {
+        copy.SetID(-1);
+        if (!m_receiver.AddPerson(copy)) {
+            return false;
+        }
+        receiving = &receivingGroup.GetPersons().back();
+        ++added.personsAdded;
+    }
+    std::vector<const CZelTest*> tests;
+    for (const CZelTest* test = m_sender.FirstTestOfPerson(&sending); test;
+         test = m_sender.NextTestOfPerson()) {
+        tests.push_back(test);
+    }
+    for (const CZelTest* test : tests) {
+        if (!CopyTest(*test, *receiving, added)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added) {
+    const int machineId = ReceivingMachineID(sending.GetMachineID());
+    if (machineId < 0) {
+        ++added.testsSkipped;
+        return true;
+    }
+    CZelTest key(sending);
+    key.SetPerson(&receivingPerson);
+    key.SetMachine(m_receiver.FindMachine(machineId), machineId);
+    if (m_receiver.FindTestLike(key, &receivingPerson)) {
+        return true;
+    }
+    // The curves are read into a copy: the sending test in memory stays as it was, without them.
+    CZelTest copy(sending);
+    if (!m_sender.LoadPerformances(copy)) {
+        const QString engine = m_sender.GetDatabase().GetErrorMessage();
+        return Stop(
+            QStringLiteral("Die Messwerte des Tests \"%1\" konnten nicht gelesen werden.%2")
+                .arg(sending.GetName(), engine.isEmpty() ? QString() : QStringLiteral("\n") + engine));
+    }
+    CZelMachine* machine = m_receiver.FindMachine(machineId);
+    for (CZelPerformance& performance : copy.GetPerformances()) {
+        const int movementId = ReceivingMovementID(sending.GetMachineID(), performance.GetMovementID());
+        if (movementId < 0) {
+            ++added.testsSkipped;
+            return true;
+        }
+        CZelMovement* movement = nullptr;
+        if (machine) {
+            for (const CZelMovement& m : machine->Movements()) {
+                if (m.ID == movementId) {
+                    movement = const_cast<CZelMovement*>(&m);
+                    break;
+                }
+            }
+        }
+        performance.SetMovement(movement, movementId);
+    }
+    copy.SetID(-1);
+    copy.SetPerson(&receivingPerson);
+    copy.SetMachine(machine, machineId);
+    CZelTest* stored = m_receiver.AddTest(copy);
+    if (!stored) {
+        return false;
+    }
+    // Tests in memory carry no curves until they are shown; thousands of copied ones must not either.
+    stored->SetPerformances({});
+    ++added.testsAdded;
+    return true;
+}

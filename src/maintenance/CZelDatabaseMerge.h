@@ -1,1 +1,78 @@
 #pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+
+class CZelBDataManager;
+class CZelGroup;
+class CZelMachine;
+class CZelPerson;
+class CZelTest;
+
+// Copies what one database file lacks from another: machines (with their movements), groups,
+// persons and tests with their performances and force curves. A record counts as present on the
+// receiving side when its key fields are equal; nothing is updated or deleted there.
+//
+// The sending side is only read: its records keep their own IDs, and the IDs they get on the
+// receiving side are kept in maps of this object. Movements are found by name within the matched
+// machine (the n-th movement of a name on one side is the n-th of that name on the other), so
+// catalogues that gave the same movement different IDs still agree; a movement the receiving
+// machine lacks is added to it. Machines that only stand in for an unknown machine ID are never
+// copied, and a test that cannot be placed in the receiving catalogue is counted, not copied.
+//
+// Each person is written in one transaction with its tests and their performances. A failed insert
+// stops the merge: what was committed before stays, the engine's text has been shown by the table
+// controller, and the receiving data manager's memory may hold rows that were rolled back, so its
+// owner must reload it.
+class CZelDatabaseMerge {
+public:
+    struct CCounts {
+        int machinesAdded = 0;
+        int movementsAdded = 0;
+        int groupsAdded = 0;
+        int personsAdded = 0;
+        int testsAdded = 0;
+        // Tests whose machine or one of whose movements the sending catalogue does not hold.
+        int testsSkipped = 0;
+    };
+    // Called before the machines and before each person, outside every transaction, so that the
+    // caller may show the text and let its window repaint.
+    using Progress = std::function<void(const QString& text)>;
+
+    CZelDatabaseMerge(CZelBDataManager& sender, CZelBDataManager& receiver);
+
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // True when everything the receiver lacked was written; false when the merge stopped at a
+    // failure (see Failure()).
+    bool Run();
+
+    const CCounts& Counts() const { return m_counts; }
+    // Why the merge stopped; empty after a complete run.
+    const QString& Failure() const { return m_failure; }
+
+    // The receiving side's ID of a sending machine or movement, -1 when it has none (yet).
+    int ReceivingMachineID(int sendingMachineId) const;
+    int ReceivingMovementID(int sendingMachineId, int sendingMovementId) const;
+
+private:
+    bool MergeMachines();
+    bool MapMovements(const CZelMachine& sending, CZelMachine& receiving);
+    bool MergeGroup(CZelGroup& sending, int groupNumber, int groupCount);
+    bool MergePerson(CZelPerson& sending, CZelGroup& receivingGroup, CCounts& added);
+    // Copies one test that the receiving person lacks; false only when writing failed.
+    bool CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added);
+    void Report(const QString& text) const;
+    bool Stop(const QString& failure);
+
+    CZelBDataManager& m_sender;
+    CZelBDataManager& m_receiver;
+    Progress m_progress;
+    CCounts m_counts;
+    QString m_failure;
+    // Sending machine ID -> receiving machine ID.
+    std::map<int, int> m_machineIds;
+    // Sending machine ID -> (sending movement ID -> receiving movement ID).
+    std::map<int, std::map<int, int>> m_movementIds;
+};
