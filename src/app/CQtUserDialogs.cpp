@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 
 #include "app/FEnterPasswordForm.h"
 #include "app/FNewPasswordForm.h"
@@ -94,19 +98,46 @@ bool CQtUserDialogs::Question(const QString& text, bool defaultYes) {
 
 QString CQtUserDialogs::GetOpenFileName(const QString& caption, const QString& folder,
                                         const QString& filter) {
-    CNormalCursor cursor;
-    return QFileDialog::getOpenFileName(Parent(), caption, folder, filter);
+    return ChooseFile(caption, folder, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString CQtUserDialogs::GetSaveFileName(const QString& caption, const QString& folder,
                                         const QString& filter) {
-    CNormalCursor cursor;
-    return QFileDialog::getSaveFileName(Parent(), caption, folder, filter);
+    return ChooseFile(caption, folder, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString CQtUserDialogs::GetExistingDirectory(const QString& caption, const QString& folder) {
+    return ChooseFile(caption, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
+}
+
+QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder, const QString& filter,
+                                   int acceptMode, int fileMode) {
     CNormalCursor cursor;
-    return QFileDialog::getExistingDirectory(Parent(), caption, folder);
+    QFileDialog dialog(Parent(), caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
+    dialog.setFileMode(QFileDialog::FileMode(fileMode));
+    if (fileMode == QFileDialog::Directory) {
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    }
+    // Qt's own dialog (where the desktop offers none) opens so small that sizes and dates are cut.
+    const QScreen* screen = dialog.screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    dialog.resize(std::min(900, room.width() * 9 / 10), std::min(560, room.height() * 8 / 10));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // Size, kind and date whole; the name takes the rest.
+        const QFontMetrics metrics(details->font());
+        details->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("9999,9 KiB")) + 24);
+        details->header()->resizeSection(2,
+                                         metrics.horizontalAdvance(QStringLiteral("SQLite-Datenbank")) + 24);
+        details->header()->resizeSection(
+            3, metrics.horizontalAdvance(QStringLiteral("31.12.2026 23:59:59")) + 24);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        details->header()->setStretchLastSection(false);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 bool CQtUserDialogs::EnterPassword(QString& password) {

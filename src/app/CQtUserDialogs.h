@@ -26,5 +26,9 @@ private:
     // The open modal window, else the active window, else the main window.
     QWidget* Parent() const;
     static QMessageBox::Icon BoxIcon(EIcon icon);
+    // The file and folder choosers: acceptMode and fileMode as QFileDialog names them. Empty when
+    // cancelled.
+    QString ChooseFile(const QString& caption, const QString& folder, const QString& filter, int acceptMode,
+                       int fileMode);
     QPointer<QWidget> m_parent;
 };
