@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -479,6 +482,23 @@ TEST_F(SyncFormTest, ExportRunsOnceWithTheControlsOffAndTheRecentTargetsAreKept)
     }
     EXPECT_EQ(settings.GetSyncDatabase(4), target);
     EXPECT_EQ(settings.GetSyncSelection(), 4);
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(SyncFormTest, EnterInATypedPathOpensTheTargetAndStartsNothing) {
+    TSyncForm form(nullptr, dialogs, *settingsCtrl, *open);
+    form.show();
+    const QString typed = folder.File(QStringLiteral("getippt.s3db"));
+    form.DBComboBox->lineEdit()->setText(typed);
+    form.DBComboBox->lineEdit()->setFocus();
+    dialogs.questionAnswers.push_back(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.DBComboBox->lineEdit(), &enter);
+    EXPECT_EQ(form.TargetPath(), typed);
+    EXPECT_EQ(form.DBComboBox->currentText(), typed);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Rows(*form.Target(), "Persons"), 0);
+    EXPECT_EQ(Rows(*open, "Persons"), 3);
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 

@@ -65,6 +65,7 @@ TSyncForm::TSyncForm(QWidget* parent, CaUserDialogs& dialogs, CZelBSettingsCtrl&
     targetLayout->addWidget(DBComboBox, 0, 1);
     BrowseButton = new QPushButton(QStringLiteral("..."), targetBox);
     BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+    BrowseButton->setAutoDefault(false);
     BrowseButton->setFixedWidth(BrowseButton->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     targetLayout->addWidget(BrowseButton, 0, 2);
     targetLayout->addWidget(new QLabel(QStringLiteral("Inhalte:"), targetBox), 1, 0, Qt::AlignTop);
@@ -81,6 +82,8 @@ TSyncForm::TSyncForm(QWidget* parent, CaUserDialogs& dialogs, CZelBSettingsCtrl&
                                 const QString& explanation) {
         button = new QPushButton(caption, commandBox);
         button->setObjectName(QString::fromLatin1(name));
+        // Enter in the typed path opens the target; it must never start a merge as the default button.
+        button->setAutoDefault(false);
         commandLayout->addWidget(button, row, 0);
         auto* label = new QLabel(explanation, commandBox);
         label->setWordWrap(true);
@@ -115,6 +118,7 @@ TSyncForm::TSyncForm(QWidget* parent, CaUserDialogs& dialogs, CZelBSettingsCtrl&
     closeRow->addStretch();
     CloseSpeedButton = new QPushButton(QStringLiteral("Schließen"), this);
     CloseSpeedButton->setObjectName(QStringLiteral("CloseSpeedButton"));
+    CloseSpeedButton->setAutoDefault(false);
     closeRow->addWidget(CloseSpeedButton);
     layout->addLayout(closeRow);
 
