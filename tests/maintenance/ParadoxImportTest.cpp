@@ -10,6 +10,7 @@ extern "C" {
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,12 +18,15 @@ extern "C" {
 #include <variant>
 #include <vector>
 
+#include "browser/CZelBDBBrowserCtrl.h"
+#include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "maintenance/CParadoxTable.h"
 #include "maintenance/CZelParadoxImport.h"
 #include "maintenance/ui/FDBConvertForm.h"
 #include "platform/CDayNumber.h"
+#include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
 #include "support/CModalScript.h"
 #include "support/CScriptedUserDialogs.h"
@@ -576,6 +580,36 @@ TEST_F(ParadoxImportTest, WindowImportsFromTheFolderGivenAndReportsAFolderWithou
     // Closing the window imports nothing.
     modal.On(QStringLiteral("DBConvertForm"), [](QWidget* w) { static_cast<TDBConvertForm*>(w)->reject(); });
     EXPECT_FALSE(TDBConvertForm::Import(nullptr, dialogs, *manager, old));
+}
+
+TEST_F(ParadoxImportTest, TheBrowsersCommandImportsFromTheOldFolderAndShowsTheNewGroups) {
+    qputenv("MYODEX_DOCUMENTS", temp.File("home").toUtf8());
+    qputenv("MYODEX_COMMON_DOCUMENTS", temp.File("public").toUtf8());
+    WriteFixture(temp.File("public/ZelDB20"));
+    CZelBSettingsCtrl settings(QStringLiteral("Settings.ini"));
+    CZelBDBBrowserCtrl browser(*manager, settings);
+    browser.RebuildTree(-1);
+    CModalScript modal;
+    modal.On(QStringLiteral("DBConvertForm"), [](QWidget* w) {
+        auto* form = static_cast<TDBConvertForm*>(w);
+        EXPECT_TRUE(form->Folder().endsWith(QStringLiteral("public/ZelDB20")))
+            << form->Folder().toStdString();
+        form->ConvertButton->click();
+    });
+    EXPECT_TRUE(browser.ImportOldDatabase());
+    EXPECT_EQ(modal.unexpected, 0);
+    // The model was read again: the tree shows the imported groups with their persons.
+    QStringList groups;
+    const QTreeWidgetItem* root = browser.BrowserForm().DBTree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        groups << root->child(i)->text(0);
+    }
+    groups.sort();
+    EXPECT_EQ(groups,
+              (QStringList{QStringLiteral("Adler"), QStringLiteral("Leer"), QStringLiteral("Möwen")}));
+    EXPECT_EQ(manager->CountGroups(), 3);
+    qunsetenv("MYODEX_DOCUMENTS");
+    qunsetenv("MYODEX_COMMON_DOCUMENTS");
 }
 
 }  // namespace
