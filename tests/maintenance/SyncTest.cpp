@@ -485,6 +485,28 @@ TEST_F(SyncFormTest, ExportRunsOnceWithTheControlsOffAndTheRecentTargetsAreKept)
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 
+TEST_F(SyncFormTest, SynchronisingBringsEachSidesTestsToTheOther) {
+    {
+        auto b = Open(QStringLiteral("b.s3db"), true);
+        CZelPerson* zander = AddPerson(*b, AddGroup(*b, QStringLiteral("Adler")), QStringLiteral("Zander"));
+        AddTest(*b, zander, kLegMachine, QStringLiteral("Eingang"), {QStringLiteral("Extension rechts")}, 9);
+    }
+    settingsCtrl->GetRecord().SetSyncDatabase(0, folder.File(QStringLiteral("b.s3db")));
+    TSyncForm form(nullptr, dialogs, *settingsCtrl, *open);
+    ASSERT_NE(form.Target(), nullptr);
+    // The contents list the target's group with its person.
+    ASSERT_EQ(form.DBTreeView->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(form.DBTreeView->topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("Zander Eva"));
+    form.SyncSpeedButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_NE(form.Target(), nullptr);
+    EXPECT_EQ(Performances(*form.Target()), Performances(*open));
+    EXPECT_EQ(Performances(*open).size(), 5);
+    EXPECT_EQ(Rows(*open, "Persons"), 4);
+    EXPECT_EQ(Rows(*form.Target(), "Persons"), 4);
+    EXPECT_EQ(dialogs.log.size(), 0u);
+}
+
 TEST_F(SyncFormTest, EnterInATypedPathOpensTheTargetAndStartsNothing) {
     TSyncForm form(nullptr, dialogs, *settingsCtrl, *open);
     form.show();
