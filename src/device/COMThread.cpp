@@ -3,15 +3,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
-namespace {
-
-// A data line: "D", a separator, five characters of tenths of a kilogram, "\r\n".
-constexpr qsizetype ValueOffset = 2;
-constexpr qsizetype ValueLength = 5;
-constexpr qsizetype TerminatorOffset = 7;
-constexpr qsizetype LineLength = 9;
-
-}  // namespace
+#include "device/CDataLine.h"
 
 COMThread::COMThread(QObject* parent) : QThread(parent) {}
 
@@ -192,35 +184,18 @@ void COMThread::HandOver(Which which) {
 bool COMThread::ParseBuffer(bool& finished) {
     bool consumed = false;
     finished = false;
-    qsizetype from = 0;
     for (;;) {
-        const qsizetype d = m_buffer.indexOf('D', from);
-        if (d < 0) {
-            // No line start at all: what is there would be discarded with the next line anyway.
-            m_buffer.clear();
-            return consumed;
-        }
-        // Only whole lines, terminator included: what a line is must not depend on how its bytes
-        // were split into reads.
-        if (m_buffer.size() < d + LineLength) {
-            m_buffer.remove(0, d);
-            return consumed;
-        }
-        const QByteArrayView line = QByteArrayView(m_buffer).sliced(d, LineLength);
-        if (line.sliced(TerminatorOffset) != "\r\n") {
-            // Not a line: this "D" was noise, or its line lost bytes. The next "D" may start one.
-            from = d + 1;
-            continue;
-        }
         int tenths = 0;
-        if (Comrap::ToInt(line.sliced(ValueOffset, ValueLength), tenths)) {
+        const CDataLine::ETaken taken = CDataLine::Take(m_buffer, tenths);
+        if (taken == CDataLine::ETaken::None) {
+            return consumed;
+        }
+        if (taken == CDataLine::ETaken::Value) {
             ++m_sampleCount;
             if (m_sampleCount >= m_leadInSeconds * SamplesPerSecond) {
                 m_samples.append(tenths * 0.1);
             }
         }
-        m_buffer.remove(0, d + LineLength);
-        from = 0;
         consumed = true;
         if (m_samples.size() >= m_measureSeconds * SamplesPerSecond) {
             finished = true;
