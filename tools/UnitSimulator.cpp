@@ -123,6 +123,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption plateauOption("plateau", "Seconds the peak is held (default 2).", "s", "2");
     const QCommandLineOption batteryOption("battery", "Value of the battery register 42 (default 2350).",
                                            "value", "2350");
+    const QCommandLineOption registerOption(
+        "register", "Start with this register value, e.g. 120=1500 (repeatable).", "n=value");
     const QCommandLineOption silentOption("silent", "Hear everything, answer nothing.");
     const QCommandLineOption stopAfterOption("stop-after",
                                              "Stop sending after this many data lines of a run.", "lines");
@@ -132,8 +134,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption seedOption("seed", "Seed of the noise (default 1).", "n", "1");
     const QCommandLineOption verboseOption("verbose", "Log commands and runs on standard error.");
     parser.addOptions({deviceOption, linkOption, peakOption, noiseOption, onsetOption, plateauOption,
-                       batteryOption, silentOption, stopAfterOption, exitAfterOption, garbageOption,
-                       seedOption, verboseOption});
+                       batteryOption, registerOption, silentOption, stopAfterOption, exitAfterOption,
+                       garbageOption, seedOption, verboseOption});
     parser.process(app);
 
     Profile profile;
@@ -150,6 +152,20 @@ int main(int argc, char* argv[]) {
 
     CUnitProtocol unit;
     unit.SetRegister(42, parser.value(batteryOption).toLatin1());
+    for (const QString& assignment : parser.values(registerOption)) {
+        const qsizetype eq = assignment.indexOf('=');
+        bool ok = false;
+        const int n = eq > 0 ? assignment.left(eq).toInt(&ok) : 0;
+        if (!ok) {
+            std::fprintf(stderr, "myodex-unit-sim: --register wants n=value, not %s\n",
+                         assignment.toLocal8Bit().constData());
+            return 1;
+        }
+        unit.SetRegister(n, assignment.mid(eq + 1).toLatin1());
+    }
+    // The profile's forces are what a unit with the factory scaling reports; the unit multiplies
+    // its raw reading by register 120, so a written scaling changes every later data line.
+    const int scalingAtStart = std::max(1, unit.Register(120).toInt());
 
     int fd = -1;
     int slaveHold = -1;
@@ -210,7 +226,8 @@ int main(int argc, char* argv[]) {
             if (n > 0) {
                 for (const CUnitProtocol::Action& action : unit.Receive(QByteArray(bytes, int(n)))) {
                     if (verbose) {
-                        std::fprintf(stderr, "%s\n",
+                        // The command as received, then what the unit makes of it.
+                        std::fprintf(stderr, "%s -> %s\n", action.command.constData(),
                                      action.kind == CUnitProtocol::Kind::Go ? "go"
                                      : action.kind == CUnitProtocol::Kind::Stop
                                          ? "stop"
@@ -248,7 +265,9 @@ int main(int argc, char* argv[]) {
                 g_stop = 1;
                 break;
             }
-            QByteArray bytes = CUnitProtocol::DataLine(profile.Tenths(line, random));
+            const double scale = std::max(0, unit.Register(120).toInt()) / double(scalingAtStart);
+            QByteArray bytes =
+                CUnitProtocol::DataLine(int(std::lround(profile.Tenths(line, random) * scale)));
             if (garbage && random() % 4 == 0) {
                 bytes.prepend(random() % 2 ? "~#" : "\x01\x7f?\r\n");
             }

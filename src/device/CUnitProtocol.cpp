@@ -34,7 +34,8 @@ QList<CUnitProtocol::Action> CUnitProtocol::Receive(const QByteArray& bytes) {
         if (m_pending.isEmpty()) {
             continue;  // the second half of a CR LF or LF CR pair
         }
-        const Action action = Answer(m_pending);
+        Action action = Answer(m_pending);
+        action.command = m_pending;
         m_pending.clear();
         if (action.kind != Kind::Reply || !action.bytes.isEmpty()) {
             actions.append(action);
@@ -53,20 +54,21 @@ CUnitProtocol::Action CUnitProtocol::Answer(const QByteArray& command) {
     bool isNumber = false;
     switch (verb) {
         case 'Q':
-            return {Kind::Stop, "Q\r\n"};
+            return {Kind::Stop, "Q\r\n", {}};
         case 'G':
-            return {Kind::Go, {}};
+            return {Kind::Go, {}, {}};
         case 'R': {
             const int n = rest.toInt(&isNumber);
             if (isNumber && m_registers.contains(n)) {
-                return {Kind::Reply, Marker(n) + '=' + m_registers.value(n) + "\r\n"};
+                return {Kind::Reply, Marker(n) + '=' + m_registers.value(n) + "\r\n", {}};
             }
             break;
         }
         case 'r': {
             const int n = rest.toInt(&isNumber);
             if (isNumber && m_registersAlt.contains(n)) {
-                return {Kind::Reply, 'm' + QByteArray::number(n) + '=' + m_registersAlt.value(n) + "\r\n"};
+                return {
+                    Kind::Reply, 'm' + QByteArray::number(n) + '=' + m_registersAlt.value(n) + "\r\n", {}};
             }
             break;
         }
@@ -76,7 +78,7 @@ CUnitProtocol::Action CUnitProtocol::Answer(const QByteArray& command) {
             if (eq > 0 && isNumber) {
                 m_registers[n] = rest.mid(eq + 1);
                 const QByteArray echo = m_writeEcho.isEmpty() ? rest.mid(eq + 1) : m_writeEcho;
-                return {Kind::Reply, Marker(n) + '=' + echo + "\r\n"};
+                return {Kind::Reply, Marker(n) + '=' + echo + "\r\n", {}};
             }
             break;
         }
@@ -84,5 +86,5 @@ CUnitProtocol::Action CUnitProtocol::Answer(const QByteArray& command) {
             break;
     }
     // The unit ignores what it does not understand.
-    return {Kind::Reply, {}};
+    return {Kind::Reply, {}, {}};
 }

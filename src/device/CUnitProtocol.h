@@ -19,7 +19,8 @@ public:
     enum class Kind { Reply, Go, Stop };
     struct Action {
         Kind kind;
-        QByteArray bytes;  // what the unit sends back (empty for Go)
+        QByteArray bytes;    // what the unit sends back (empty for Go)
+        QByteArray command;  // the command line that asked for it, without its terminator
     };
 
     CUnitProtocol();

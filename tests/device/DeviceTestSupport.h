@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 #include <functional>
 
@@ -40,3 +41,33 @@ inline QByteArray DataLines(int n, int tenths) {
     }
     return lines;
 }
+
+// The simulator program on a pseudo-terminal for the length of a test; Path is the device to open.
+class SimulatorProcess {
+public:
+    SimulatorProcess(const QString& program, const QStringList& arguments) {
+        m_process.start(program, arguments);
+        if (m_process.waitForStarted(10000)) {
+            QDeadlineTimer deadline(10000);
+            while (!m_process.canReadLine() && !deadline.hasExpired()) {
+                m_process.waitForReadyRead(100);
+            }
+            m_path = QString::fromLocal8Bit(m_process.readLine().trimmed());
+        }
+    }
+    ~SimulatorProcess() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    const QString& Path() const { return m_path; }
+    // What the simulator logged with --verbose so far.
+    QByteArray Log() { return m_log += m_process.readAllStandardError(); }
+
+private:
+    QProcess m_process;
+    QString m_path;
+    QByteArray m_log;
+};

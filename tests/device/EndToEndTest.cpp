@@ -13,32 +13,6 @@
 
 namespace {
 
-class SimulatorProcess {
-public:
-    explicit SimulatorProcess(const QStringList& arguments) {
-        m_process.start(QStringLiteral(MYODEX_UNIT_SIM), arguments);
-        if (m_process.waitForStarted(10000)) {
-            QDeadlineTimer deadline(10000);
-            while (!m_process.canReadLine() && !deadline.hasExpired()) {
-                m_process.waitForReadyRead(100);
-            }
-            m_path = QString::fromLocal8Bit(m_process.readLine().trimmed());
-        }
-    }
-    ~SimulatorProcess() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    const QString& Path() const { return m_path; }
-
-private:
-    QProcess m_process;
-    QString m_path;
-};
-
 struct ProbeResult {
     int exitCode = -1;
     QStringList lines;
@@ -74,7 +48,7 @@ private:
 };
 
 TEST(EndToEnd, SearchFindsTheSimulatorAndATestRunRecordsItsPeak) {
-    SimulatorProcess simulator({"--peak", "42.7", "--noise", "0.4", "--onset", "6"});
+    SimulatorProcess simulator(MYODEX_UNIT_SIM, {"--peak", "42.7", "--noise", "0.4", "--onset", "6"});
     ASSERT_TRUE(simulator.Path().startsWith("/dev/")) << simulator.Path().toStdString();
     const EnvironmentVariable ports("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
 
@@ -123,7 +97,7 @@ TEST(EndToEnd, SearchFindsTheSimulatorAndATestRunRecordsItsPeak) {
 }
 
 TEST(EndToEnd, ProbeSearchesAndRecords) {
-    SimulatorProcess simulator({"--garbage"});
+    SimulatorProcess simulator(MYODEX_UNIT_SIM, {"--garbage"});
     ASSERT_FALSE(simulator.Path().isEmpty());
 
     const ProbeResult search = RunProbe({}, simulator.Path());
@@ -143,13 +117,13 @@ TEST(EndToEnd, ProbeSearchesAndRecords) {
 
 TEST(EndToEnd, SilentOrVanishingUnitsEndWithAFailureNotAHang) {
     {
-        SimulatorProcess silent({"--silent"});
+        SimulatorProcess silent(MYODEX_UNIT_SIM, {"--silent"});
         const ProbeResult result = RunProbe({}, silent.Path());
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(RunProbe({silent.Path()}).exitCode, 1);
     }
     {
-        SimulatorProcess vanishing({"--exit-after", "60"});
+        SimulatorProcess vanishing(MYODEX_UNIT_SIM, {"--exit-after", "60"});
         const ProbeResult result = RunProbe({vanishing.Path(), "5"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.lines.contains("count 60"));
