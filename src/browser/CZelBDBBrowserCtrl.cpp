@@ -1293,7 +1293,7 @@ bool CZelBDBBrowserCtrl::BackupDatabase() {
     QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
     CaZelDatabase& database = m_dataManager.GetDatabase();
     return TBackupZipForm::Backup(parent, UserDialogs(), database, database.GetPath(),
-                                  GetSettings().GetBackupPath());
+                                  m_settingsController.BackupFolder());
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {
