@@ -36,15 +36,20 @@ private:
 };
 
 int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+            const QString& caption = QString()) {
     CNormalCursor cursor;
-    QMessageBox box(icon, CVersionInfo::ApplicationTitle(), text, buttons, parent);
+    QMessageBox box(icon, caption.isEmpty() ? CVersionInfo::ApplicationTitle() : caption, text, buttons,
+                    parent);
     box.setDefaultButton(defaultButton);
     if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
         yes->setText(QStringLiteral("&Ja"));
     }
     if (QAbstractButton* no = box.button(QMessageBox::No)) {
         no->setText(QStringLiteral("&Nein"));
+    }
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) {
+        cancel->setText(QStringLiteral("Abbrechen"));
     }
     return box.exec();
 }
@@ -89,6 +94,15 @@ void CQtUserDialogs::Error(const QString& text) {
 
 void CQtUserDialogs::ShowMessage(EIcon icon, const QString& text) {
     ShowBox(Parent(), BoxIcon(icon), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void CQtUserDialogs::ShowCaptionedMessage(EIcon icon, const QString& caption, const QString& text) {
+    ShowBox(Parent(), BoxIcon(icon), text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
+
+bool CQtUserDialogs::OkCancel(EIcon icon, const QString& caption, const QString& text) {
+    return ShowBox(Parent(), BoxIcon(icon), text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                   caption) == QMessageBox::Ok;
 }
 
 bool CQtUserDialogs::Question(const QString& text, bool defaultYes) {

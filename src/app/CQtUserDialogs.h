@@ -16,6 +16,8 @@ public:
     void Error(const QString& text) override;
     bool Question(const QString& text, bool defaultYes) override;
     void ShowMessage(EIcon icon, const QString& text) override;
+    void ShowCaptionedMessage(EIcon icon, const QString& caption, const QString& text) override;
+    bool OkCancel(EIcon icon, const QString& caption, const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;

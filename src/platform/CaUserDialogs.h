@@ -28,6 +28,19 @@ public:
             Message(text);
         }
     }
+    // A message box with its own caption instead of the application title ("Status der
+    // Kalibrierung"). A service that knows no captions shows it as ShowMessage.
+    virtual void ShowCaptionedMessage(EIcon icon, const QString& caption, const QString& text) {
+        (void)caption;
+        ShowMessage(icon, text);
+    }
+    // An OK/Cancel question with its own caption and symbol, OK as default; true for OK. A service
+    // that knows no such box asks it as the Yes/No question.
+    virtual bool OkCancel(EIcon icon, const QString& caption, const QString& text) {
+        (void)icon;
+        (void)caption;
+        return Question(text, true);
+    }
     void Information(const QString& text) { ShowMessage(EIcon::Information, text); }
     void Warning(const QString& text) { ShowMessage(EIcon::Warning, text); }
 

@@ -20,6 +20,22 @@ void CScriptedUserDialogs::ShowMessage(EIcon icon, const QString& text) {
     log.push_back({icon == EIcon::Error ? QStringLiteral("error") : QStringLiteral("message"), text, icon});
 }
 
+void CScriptedUserDialogs::ShowCaptionedMessage(EIcon icon, const QString& caption, const QString& text) {
+    log.push_back(
+        {icon == EIcon::Error ? QStringLiteral("error") : QStringLiteral("message"), text, icon, caption});
+}
+
+bool CScriptedUserDialogs::OkCancel(EIcon icon, const QString& caption, const QString& text) {
+    log.push_back({QStringLiteral("question"), text, icon, caption});
+    if (questionAnswers.empty()) {
+        ++unexpected;
+        return true;
+    }
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 bool CScriptedUserDialogs::Question(const QString& text, bool defaultYes) {
     log.push_back({QStringLiteral("question"), text, EIcon::Question});
     if (questionAnswers.empty()) {

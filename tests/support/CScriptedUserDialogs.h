@@ -18,6 +18,8 @@ public:
         QString text;
         // The symbol of a message box: messages of every symbol but the error are kind "message".
         EIcon icon = EIcon::None;
+        // The caption of a box with its own; empty for the application title.
+        QString caption = QString();
     };
 
     CScriptedUserDialogs();            // installs itself
@@ -27,6 +29,10 @@ public:
     void Error(const QString& text) override;
     bool Question(const QString& text, bool defaultYes) override;
     void ShowMessage(EIcon icon, const QString& text) override;
+    // Logged as "message"/"error" and "question" with their caption; OkCancel takes its answer from
+    // questionAnswers (true = OK).
+    void ShowCaptionedMessage(EIcon icon, const QString& caption, const QString& text) override;
+    bool OkCancel(EIcon icon, const QString& caption, const QString& text) override;
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;
