@@ -178,6 +178,11 @@ bool CZelDatabaseMerge::MergeGroup(CZelGroup& sending, int groupNumber, int grou
                    .arg(i + 1)
                    .arg(personCount));
         CZelPerson& person = *persons[size_t(i)];
+        // A person the receiving side holds with every test is passed without a transaction: a run
+        // that finds everything never takes the write lock that other stations wait for.
+        if (CountIfComplete(person, *receiving)) {
+            continue;
+        }
         // Counted only when the person's transaction committed.
         CCounts added;
         const bool written = CSqlTransaction::Run(m_receiver.GetDatabase().GetHandle(),
@@ -221,18 +226,53 @@ bool CZelDatabaseMerge::MergePerson(CZelPerson& sending, CZelGroup& receivingGro
     return true;
 }
 
-bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added) {
+CZelDatabaseMerge::ETestState CZelDatabaseMerge::StateOf(const CZelTest& sending,
+                                                         CZelPerson& receivingPerson) {
     const int machineId = ReceivingMachineID(sending.GetMachineID());
     if (machineId < 0) {
-        ++added.testsSkipped;
-        return true;
+        return ETestState::Unplaceable;
     }
     CZelTest key(sending);
     key.SetPerson(&receivingPerson);
     key.SetMachine(m_receiver.FindMachine(machineId), machineId);
-    if (m_receiver.FindTestLike(key, &receivingPerson)) {
-        return true;
+    return m_receiver.FindTestLike(key, &receivingPerson) ? ETestState::Present : ETestState::Missing;
+}
+
+bool CZelDatabaseMerge::CountIfComplete(const CZelPerson& sending, CZelGroup& receivingGroup) {
+    CZelPerson copy(sending);
+    copy.SetGroup(&receivingGroup);
+    CZelPerson* receiving = m_receiver.FindPersonLike(copy);
+    if (!receiving) {
+        return false;
     }
+    int unplaceable = 0;
+    for (const CZelTest* test = m_sender.FirstTestOfPerson(&sending); test;
+         test = m_sender.NextTestOfPerson()) {
+        switch (StateOf(*test, *receiving)) {
+            case ETestState::Missing:
+                return false;
+            case ETestState::Unplaceable:
+                ++unplaceable;
+                break;
+            case ETestState::Present:
+                break;
+        }
+    }
+    m_counts.testsSkipped += unplaceable;
+    return true;
+}
+
+bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added) {
+    switch (StateOf(sending, receivingPerson)) {
+        case ETestState::Unplaceable:
+            ++added.testsSkipped;
+            return true;
+        case ETestState::Present:
+            return true;
+        case ETestState::Missing:
+            break;
+    }
+    const int machineId = ReceivingMachineID(sending.GetMachineID());
     // The curves are read into a copy: the sending test in memory stays as it was, without them.
     CZelTest copy(sending);
     if (!m_sender.LoadPerformances(copy)) {

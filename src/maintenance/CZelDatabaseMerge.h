@@ -60,6 +60,12 @@ private:
     bool MergeMachines();
     bool MapMovements(const CZelMachine& sending, CZelMachine& receiving);
     bool MergeGroup(CZelGroup& sending, int groupNumber, int groupCount);
+    enum class ETestState { Present, Missing, Unplaceable };
+    // Whether the receiving person holds the sending test, and whether it could be placed at all.
+    ETestState StateOf(const CZelTest& sending, CZelPerson& receivingPerson);
+    // True when the receiving group holds the person with every test that can be placed; the tests
+    // that cannot are counted then.
+    bool CountIfComplete(const CZelPerson& sending, CZelGroup& receivingGroup);
     bool MergePerson(CZelPerson& sending, CZelGroup& receivingGroup, CCounts& added);
     // Copies one test that the receiving person lacks; false only when writing failed.
     bool CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added);

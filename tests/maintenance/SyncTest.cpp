@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -209,8 +210,18 @@ TEST_F(SyncTest, ExportIntoAnEmptyFileCopiesEverythingOnceAndKeepsTheSendersIDs)
     CZelDatabaseMerge again(*station, *empty);
     ASSERT_TRUE(again.Run());
     empty = Open(QStringLiteral("b.s3db"), false);
+    // Finding everything takes no write lock: nothing is committed.
+    int commits = 0;
+    sqlite3_commit_hook(
+        empty->GetDatabase().GetHandle(),
+        [](void* counter) {
+            ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &commits);
     CZelDatabaseMerge reloaded(*station, *empty);
     ASSERT_TRUE(reloaded.Run());
+    EXPECT_EQ(commits, 0);
     EXPECT_EQ(Counts(*empty), before);
     // And back the other way there is nothing to import either.
     CZelDatabaseMerge back(*empty, *station);
@@ -315,6 +326,11 @@ TEST_F(SyncTest, TestsOnAMachineTheSenderLacksAreCountedNotCopied) {
     EXPECT_EQ(merge.Counts().testsSkipped, 1);
     EXPECT_EQ(Rows(*b, "MyodexTests"), 2);
     EXPECT_EQ(Rows(*b, "MyodexMachines"), Rows(*a, "MyodexMachines"));
+    // Again, where the person is there already: still counted, still not copied.
+    CZelDatabaseMerge again(*a, *b);
+    ASSERT_TRUE(again.Run());
+    EXPECT_EQ(again.Counts().testsSkipped, 1);
+    EXPECT_EQ(Rows(*b, "MyodexTests"), 2);
 }
 
 TEST_F(SyncTest, AFailedInsertStopsTheMergeAndKeepsWhatWasCommitted) {
