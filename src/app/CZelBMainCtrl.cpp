@@ -235,6 +235,12 @@ void CZelBMainCtrl::BackupDatabase() {
     }
 }
 
+void CZelBMainCtrl::Synchronize() {
+    if (m_browserCtrl) {
+        m_browserCtrl->Synchronize();
+    }
+}
+
 void CZelBMainCtrl::EditMachines() {
     if (!m_dataManager) {
         return;
@@ -379,8 +385,8 @@ void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     }
 }
 
-// The test run, comparison, calibration, identification and synchronisation windows come later;
-// until then the main window keeps their commands disabled.
+// The test run, comparison, calibration and identification windows come later; until then the main
+// window keeps their commands disabled.
 bool CZelBMainCtrl::PerformTest() {
     return false;
 }
@@ -389,4 +395,3 @@ void CZelBMainCtrl::ComparePersonTests() {}
 void CZelBMainCtrl::CompareCollectedTests() {}
 void CZelBMainCtrl::Calibrate() {}
 void CZelBMainCtrl::IdentifyDevice() {}
-void CZelBMainCtrl::Synchronize() {}

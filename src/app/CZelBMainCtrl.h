@@ -89,6 +89,7 @@ public:
     void IdentifyDevice();
     // The backup of the open database, carried out by the browser.
     void BackupDatabase();
+    // The synchronisation window, carried out by the browser, which reads everything again afterwards.
     void Synchronize() override;
 
     CZelBSettingsCtrl& GetSettingsCtrl() const { return *m_settingsCtrl; }

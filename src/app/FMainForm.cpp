@@ -221,7 +221,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // Commands whose windows are not part of the program yet.
     for (QObject* command : std::initializer_list<QObject*>{
              PerformTestToolButton, PerformTestItem, AnalyseToolButton, AnalyseItem, CompareToolButton,
-             CompareItem, SynchronizeItem, IdentifyItem, CalibrateItem, GeneralAcquisitionItem}) {
+             CompareItem, IdentifyItem, CalibrateItem, GeneralAcquisitionItem}) {
         SetCommandAvailable(command, false);
     }
 

@@ -19,6 +19,7 @@
 #include "maintenance/CZelParadoxImport.h"
 #include "maintenance/ui/FBackupZipForm.h"
 #include "maintenance/ui/FDBConvertForm.h"
+#include "maintenance/ui/FSyncForm.h"
 #include "platform/CDayNumber.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
@@ -95,6 +96,7 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
     };
     m_form->OnClose = [this] { CloseBrowser(); };
     m_form->OnBackup = [this] { BackupDatabase(); };
+    m_form->OnSynchronize = [this] { Synchronize(); };
     m_form->OnDropOnGroup = [this](QTreeWidgetItem* target) { DropOnGroup(target); };
     m_form->OnSearch = [this](const QString& text, int type, bool startsWith, bool caseSensitive,
                               bool whole) { Search(text, type, startsWith, caseSensitive, whole); };
@@ -1294,6 +1296,20 @@ bool CZelBDBBrowserCtrl::BackupDatabase() {
     CaZelDatabase& database = m_dataManager.GetDatabase();
     return TBackupZipForm::Backup(parent, UserDialogs(), database, database.GetPath(),
                                   m_settingsController.BackupFolder());
+}
+
+bool CZelBDBBrowserCtrl::Synchronize() {
+    const CChangeWatchPause pause(*this);
+    const int selected = m_level == ENodeKind::Group || m_level == ENodeKind::Person ? SelectedID() : -1;
+    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+    if (!TSyncForm::Synchronize(parent, UserDialogs(), m_settingsController, m_dataManager)) {
+        return false;
+    }
+    // The merge wrote into the open file too: every record is read again.
+    if (!ReloadModel(selected)) {
+        ReportDatabaseLost();
+    }
+    return true;
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {

@@ -61,6 +61,9 @@ public:
     // Backs the open database's file up into the settings' backup folder, with the progress window and
     // every message; true when the archive was written.
     bool BackupDatabase();
+    // The synchronisation window on the open database; after a merge every record is read again and
+    // the selected group or person is selected again. True when a merge ran.
+    bool Synchronize();
     // Runs the import window on the old tables and reloads everything after an import; true when
     // the import ran.
     bool ImportOldDatabase() override;

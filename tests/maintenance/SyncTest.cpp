@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include "browser/CZelBDBBrowserCtrl.h"
+#include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
 #include "data/CZelStandardData.h"
 #include "db/CSqlStatement.h"
@@ -25,6 +27,7 @@
 #include "records/CZelTest.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
+#include "support/CModalScript.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 
@@ -538,6 +541,34 @@ TEST_F(SyncFormTest, EnterInATypedPathOpensTheTargetAndStartsNothing) {
     EXPECT_EQ(Rows(*form.Target(), "Persons"), 0);
     EXPECT_EQ(Rows(*open, "Persons"), 3);
     EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(SyncFormTest, TheBrowsersCommandReadsEverythingAgainAfterTheMerge) {
+    {
+        auto b = Open(QStringLiteral("b.s3db"), true);
+        CZelPerson* zander = AddPerson(*b, AddGroup(*b, QStringLiteral("Sperber")), QStringLiteral("Zander"));
+        AddTest(*b, zander, kLegMachine, QStringLiteral("Eingang"), {QStringLiteral("Extension rechts")}, 9);
+    }
+    settingsCtrl->GetRecord().SetSyncDatabase(0, folder.File(QStringLiteral("b.s3db")));
+    CZelBDBBrowserCtrl browser(*open, *settingsCtrl);
+    browser.RebuildTree(-1);
+    CModalScript modal;
+    modal.On(QStringLiteral("SyncForm"),
+             [](QWidget* w) { static_cast<TSyncForm*>(w)->SyncSpeedButton->click(); });
+    ASSERT_TRUE(bool(browser.BrowserForm().OnSynchronize));
+    browser.BrowserForm().OnSynchronize();
+    EXPECT_EQ(modal.seen, QStringList{QStringLiteral("SyncForm")});
+    EXPECT_EQ(modal.unexpected, 0);
+    // The group that came over is in the tree, with its person: the model was read again.
+    const QTreeWidgetItem* root = browser.BrowserForm().DBTree->topLevelItem(0);
+    const QTreeWidgetItem* sperber = nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) == QStringLiteral("Sperber")) {
+            sperber = root->child(i);
+        }
+    }
+    ASSERT_NE(sperber, nullptr);
+    EXPECT_EQ(sperber->childCount(), 1);
 }
 
 }  // namespace
