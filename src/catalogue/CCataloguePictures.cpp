@@ -6,8 +6,8 @@
 #include "platform/CFolders.h"
 
 QString CCataloguePictures::Folder(EKind kind) {
-    return CFolders::ProgramDataFolder() +
-           (kind == EKind::Machine ? QStringLiteral("/Images/Machines") : QStringLiteral("/Images/Movements"));
+    return CFolders::ProgramDataFolder() + (kind == EKind::Machine ? QStringLiteral("/Images/Machines")
+                                                                   : QStringLiteral("/Images/Movements"));
 }
 
 bool CCataloguePictures::IsBareFileName(const QString& name) {
