@@ -205,7 +205,9 @@ void TCalibrationForm::BuildLayout() {
     status->setSizeGripEnabled(false);
     PortPanel = new QLabel(status);
     PortPanel->setObjectName(QStringLiteral("PortPanel"));
-    PortPanel->setMinimumWidth(50);
+    // Wide enough for a device path such as /dev/ttyUSB0.
+    PortPanel->setMinimumWidth(PortPanel->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB00")) +
+                               8);
     StatePanel = new QLabel(QStringLiteral("Suchen..."), status);
     StatePanel->setObjectName(QStringLiteral("StatePanel"));
     status->addWidget(PortPanel);
@@ -293,6 +295,10 @@ void TCalibrationForm::COMTimerTimer() {
 }
 
 void TCalibrationForm::COMComboBoxChange(int index) {
+    // Another port in the middle of a measurement would leave the window waiting for nothing.
+    if (IsMeasuring()) {
+        return;
+    }
     Disconnect();
     if (index < 0) {
         SetState(Text(10637), QString());
