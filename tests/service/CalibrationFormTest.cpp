@@ -110,6 +110,24 @@ TEST_F(CalibrationFormTest, FindsTheUnitCalibratesAndKeepsOrRestoresOnClosing) {
     }
 }
 
+TEST_F(CalibrationFormTest, ImperialWeightsAreEnteredInPoundsAndCountAsTheirRealKilograms) {
+    form.reset();
+    ZelSettings().SetUnits(false);
+    ZelSettings().SetCalibrationWeight(150);  // tenths of a kilogram: 33 lb
+    form = std::make_unique<TCalibrationForm>(nullptr, dialogs, *settings);
+    form->SetClock([this] { return now; });
+    EXPECT_EQ(Child<QSpinBox>("KilosCSpinEdit")->value(), 33);
+    EXPECT_TRUE(Child<QSpinBox>("GramsCSpinEdit")->isHidden());
+    ASSERT_TRUE(WaitUntil([&] { return form->IsConnected(); }));
+    dialogs.questionAnswers = {true};
+    form->CalBitBtnClick();
+    Measure(146);
+    // 33 lb are 14.982 kg: 1500 x 14.982 / 14.6; 32.2 lb measured is within a pound.
+    EXPECT_EQ(ScalingWrites(), QList<QByteArray>{"W120=01539"});
+    EXPECT_TRUE(dialogs.Saw("message", "Kalibrierung erfolgreich!"));
+    EXPECT_EQ(ZelSettings().GetCalibrationWeight(), 150);
+}
+
 TEST_F(CalibrationFormTest, AMismatchAsksForAnotherMeasurementAndAVanishedUnitWritesNothing) {
     ASSERT_TRUE(WaitUntil([&] { return form->IsConnected(); }));
     form->CalBitBtnClick();
