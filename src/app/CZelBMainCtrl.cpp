@@ -26,6 +26,8 @@
 #include "records/CZelGroup.h"
 #include "records/CZelPerson.h"
 #include "records/CZelTest.h"
+#include "service/ui/FCalibrationForm.h"
+#include "service/ui/FIdentifyForm.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
 
@@ -241,6 +243,14 @@ void CZelBMainCtrl::Synchronize() {
     }
 }
 
+void CZelBMainCtrl::Calibrate() {
+    TCalibrationForm::Run(&m_window, UserDialogs(), *m_settingsCtrl);
+}
+
+void CZelBMainCtrl::IdentifyDevice() {
+    TIdentifyForm::Run(&m_window);
+}
+
 void CZelBMainCtrl::EditMachines() {
     if (!m_dataManager) {
         return;
@@ -385,13 +395,11 @@ void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     }
 }
 
-// The test run, comparison, calibration and identification windows come later; until then the main
-// window keeps their commands disabled.
+// The test run and comparison windows come later; until then the main window keeps their commands
+// disabled.
 bool CZelBMainCtrl::PerformTest() {
     return false;
 }
 void CZelBMainCtrl::CompareGroupTests() {}
 void CZelBMainCtrl::ComparePersonTests() {}
 void CZelBMainCtrl::CompareCollectedTests() {}
-void CZelBMainCtrl::Calibrate() {}
-void CZelBMainCtrl::IdentifyDevice() {}

@@ -83,9 +83,12 @@ public:
     void CompareGroupTests();
     void ComparePersonTests();
     void CompareCollectedTests();
+
+    // The notice that the unit comes calibrated, then the calibration window.
     void Calibrate();
     // The machine list, modal, with the browser's change watch resting.
     void EditMachines();
+    // The identification window of the unit.
     void IdentifyDevice();
     // The backup of the open database, carried out by the browser.
     void BackupDatabase();

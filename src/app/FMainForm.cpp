@@ -26,6 +26,7 @@
 #include "platform/CVersionInfo.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelPerson.h"
+#include "service/ui/FGDAForm.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
 
@@ -219,9 +220,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
 
     // Commands whose windows are not part of the program yet.
-    for (QObject* command : std::initializer_list<QObject*>{
-             PerformTestToolButton, PerformTestItem, AnalyseToolButton, AnalyseItem, CompareToolButton,
-             CompareItem, IdentifyItem, CalibrateItem, GeneralAcquisitionItem}) {
+    for (QObject* command :
+         std::initializer_list<QObject*>{PerformTestToolButton, PerformTestItem, AnalyseToolButton,
+                                         AnalyseItem, CompareToolButton, CompareItem}) {
         SetCommandAvailable(command, false);
     }
 
@@ -813,7 +814,9 @@ void TMainForm::CalibrateItemClick() {
 }
 
 // The general data acquisition window comes with the device service functions.
-void TMainForm::GeneralAcquisitionItemClick() {}
+void TMainForm::GeneralAcquisitionItemClick() {
+    TGDAForm::Run(this, UserDialogs());
+}
 
 void TMainForm::DeviceManagerItemClick() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("devmgmt.msc")));

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -172,6 +173,23 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowStayDisabledWhateverTheSelection)
     EXPECT_TRUE(window.AnalyseToolButton->isEnabled());
     window.ApplyEnablingRules(2);
     EXPECT_FALSE(window.AnalyseToolButton->isEnabled());
+}
+
+TEST_F(MainFormTest, TheAccessoryCommandsOpenTheirWindows) {
+    TMainForm window;
+    ASSERT_NE(window.GetController(), nullptr);
+    for (const char* name : {"IdentifyForm", "CalibrationForm", "GDAForm", "MachinesForm"}) {
+        modal.On(QString::fromLatin1(name), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    }
+    for (QAction* command : {window.IdentifyItem, window.CalibrateItem, window.GeneralAcquisitionItem,
+                             window.EditMachinesItem}) {
+        ASSERT_TRUE(command->isEnabled()) << command->objectName().toStdString();
+        command->trigger();
+    }
+    EXPECT_EQ(modal.seen, (QStringList{"IdentifyForm", "CalibrationForm", "GDAForm", "MachinesForm"}));
+    EXPECT_EQ(modal.unexpected, 0);
+    // Calibration is announced as done at the factory before its window opens.
+    EXPECT_TRUE(dialogs.Saw("message", QStringLiteral("werksmäßig kalibriert")));
 }
 
 TEST_F(MainFormTest, PrintAndExportReachTheRegisteredHandlersOnlyWhileEnabled) {
