@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device/CDeviceSearchSwitch.h"
 #include "device/ComSearchThread.h"
@@ -103,8 +105,14 @@ void TIdentifyForm::BuildLayout() {
     RegistryListView->setRootIsDecorated(false);
     RegistryListView->setHeaderLabels(
         {QStringLiteral("Registratur"), QStringLiteral("Inhalt"), QStringLiteral("Wert")});
+    // The texts of the rows whole: the longest decides the width of its column and of the window.
+    const QFontMetrics metrics(RegistryListView->font());
+    int textWidth = 316;
+    for (const CIdentification::SRow& row : CIdentification::Rows()) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(QString::fromUtf8(row.text)) + 16);
+    }
     RegistryListView->setColumnWidth(0, 70);
-    RegistryListView->setColumnWidth(1, 316);
+    RegistryListView->setColumnWidth(1, textWidth);
     RegistryListView->headerItem()->setTextAlignment(2, Qt::AlignCenter);
     RegistryListView->setSelectionMode(QAbstractItemView::NoSelection);
     RegistryListView->setMinimumHeight(260);
@@ -115,7 +123,7 @@ void TIdentifyForm::BuildLayout() {
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(500, 560);
+    resize(std::max(500, 70 + textWidth + 110), 560);
 }
 
 void TIdentifyForm::StartSearch() {
