@@ -181,6 +181,9 @@ TEST_F(MainFormTest, TheAccessoryCommandsOpenTheirWindows) {
     for (const char* name : {"IdentifyForm", "CalibrationForm", "GDAForm", "MachinesForm"}) {
         modal.On(QString::fromLatin1(name), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     }
+    // The service windows record and write into the unit only; the database stays as it was.
+    const QByteArray before = CTempFolder::Read(temp.Path() + "/db/zel.s3db");
+    ASSERT_FALSE(before.isEmpty());
     for (QAction* command : {window.IdentifyItem, window.CalibrateItem, window.GeneralAcquisitionItem,
                              window.EditMachinesItem}) {
         ASSERT_TRUE(command->isEnabled()) << command->objectName().toStdString();
@@ -190,6 +193,7 @@ TEST_F(MainFormTest, TheAccessoryCommandsOpenTheirWindows) {
     EXPECT_EQ(modal.unexpected, 0);
     // Calibration is announced as done at the factory before its window opens.
     EXPECT_TRUE(dialogs.Saw("message", QStringLiteral("werksmäßig kalibriert")));
+    EXPECT_EQ(CTempFolder::Read(temp.Path() + "/db/zel.s3db"), before);
 }
 
 TEST_F(MainFormTest, PrintAndExportReachTheRegisteredHandlersOnlyWhileEnabled) {
