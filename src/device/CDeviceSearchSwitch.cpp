@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "device/ComSearchThread.h"
+#include "device/SimpleComSearchThread.h"
+
 bool CDeviceSearchSwitch::ManualSearch() {
     return ManualSearch(QCoreApplication::arguments());
 }
@@ -13,4 +16,11 @@ bool CDeviceSearchSwitch::ManualSearch(const QStringList& arguments) {
         }
     }
     return false;
+}
+
+std::unique_ptr<CaPortSearchThread> CDeviceSearchSwitch::StartSearch(bool manual) {
+    if (manual) {
+        return std::make_unique<SimpleComSearchThread>();
+    }
+    return std::make_unique<ComSearchThread>();
 }

@@ -15,9 +15,8 @@
 #include <QVBoxLayout>
 
 #include "device/CDeviceSearchSwitch.h"
-#include "device/ComSearchThread.h"
+#include "device/CaPortSearchThread.h"
 #include "device/Comrap.h"
-#include "device/SimpleComSearchThread.h"
 #include "service/CCalibrationWeight.h"
 #include "service/CCalibrator.h"
 #include "service/ui/FPopUpForm.h"
@@ -246,10 +245,8 @@ void TCalibrationForm::GramsCSpinEditChange(int grams) {
 
 void TCalibrationForm::StartSearch() {
     StopSearch();
-    if (m_manualSearch) {
-        m_search = std::make_unique<SimpleComSearchThread>();
-    } else {
-        m_search = std::make_unique<ComSearchThread>();
+    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
+    if (!m_manualSearch) {
         SetState(QStringLiteral("Suchen..."), QString());
     }
     m_comTimer.start();

@@ -15,8 +15,7 @@
 
 #include "device/CDeviceSearchSwitch.h"
 #include "device/COMThread.h"
-#include "device/ComSearchThread.h"
-#include "device/SimpleComSearchThread.h"
+#include "device/CaPortSearchThread.h"
 #include "platform/CaUserDialogs.h"
 #include "service/CGeneralAcquisition.h"
 
@@ -131,11 +130,7 @@ void TGDAForm::BuildLayout() {
 
 void TGDAForm::StartSearch() {
     StopSearch();
-    if (m_manualSearch) {
-        m_search = std::make_unique<SimpleComSearchThread>();
-    } else {
-        m_search = std::make_unique<ComSearchThread>();
-    }
+    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
     m_comTimer.start();
 }
 

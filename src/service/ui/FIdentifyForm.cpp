@@ -14,9 +14,8 @@
 #include <algorithm>
 
 #include "device/CDeviceSearchSwitch.h"
-#include "device/ComSearchThread.h"
+#include "device/CaPortSearchThread.h"
 #include "device/Comrap.h"
-#include "device/SimpleComSearchThread.h"
 #include "service/CDriverInfo.h"
 #include "service/CIdentification.h"
 
@@ -128,11 +127,7 @@ void TIdentifyForm::BuildLayout() {
 
 void TIdentifyForm::StartSearch() {
     StopSearch();
-    if (m_manualSearch) {
-        m_search = std::make_unique<SimpleComSearchThread>();
-    } else {
-        m_search = std::make_unique<ComSearchThread>();
-    }
+    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
     m_comTimer.start();
 }
 
