@@ -1,0 +1,1 @@
+# Installing, the desktop entry and icon, the Debian package and the manual.
