@@ -13,6 +13,7 @@ packages=(
   pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  poppler-utils
   ca-certificates
 )
 

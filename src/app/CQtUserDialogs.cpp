@@ -124,10 +124,19 @@ QString CQtUserDialogs::GetExistingDirectory(const QString& caption, const QStri
     return ChooseFile(caption, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
+QString CQtUserDialogs::GetSaveFileNameAndFilter(const QString& caption, const QString& folder,
+                                                 const QString& filter, int& filterIndex) {
+    return ChooseFile(caption, folder, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, &filterIndex);
+}
+
 QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder, const QString& filter,
-                                   int acceptMode, int fileMode) {
+                                   int acceptMode, int fileMode, int* filterIndex) {
     CNormalCursor cursor;
     QFileDialog dialog(Parent(), caption, folder, filter);
+    const QStringList filters = dialog.nameFilters();
+    if (filterIndex && *filterIndex >= 0 && *filterIndex < filters.size()) {
+        dialog.selectNameFilter(filters.at(*filterIndex));
+    }
     dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
     dialog.setFileMode(QFileDialog::FileMode(fileMode));
     if (fileMode == QFileDialog::Directory) {
@@ -150,6 +159,12 @@ QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
+    }
+    if (filterIndex) {
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0) {
+            *filterIndex = int(chosen);
+        }
     }
     return dialog.selectedFiles().constFirst();
 }

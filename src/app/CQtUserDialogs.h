@@ -21,6 +21,8 @@ public:
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;
+    QString GetSaveFileNameAndFilter(const QString& caption, const QString& folder, const QString& filter,
+                                     int& filterIndex) override;
     bool EnterPassword(QString& password) override;
     bool EnterNewPassword(QString& password, QString& repeated) override;
 
@@ -30,7 +32,8 @@ private:
     static QMessageBox::Icon BoxIcon(EIcon icon);
     // The file and folder choosers: acceptMode and fileMode as QFileDialog names them. Empty when
     // cancelled.
+    // filterIndex (optional) selects the filter offered first and receives the chosen one.
     QString ChooseFile(const QString& caption, const QString& folder, const QString& filter, int acceptMode,
-                       int fileMode);
+                       int fileMode, int* filterIndex = nullptr);
     QPointer<QWidget> m_parent;
 };

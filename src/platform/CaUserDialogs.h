@@ -48,6 +48,14 @@ public:
     virtual QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString GetExistingDirectory(const QString& caption, const QString& folder) = 0;
+    // The save chooser that also tells which filter the user chose: filter holds the filters
+    // separated by ";;", filterIndex the one offered first on entry and the one chosen on return
+    // (from 0). A service that cannot tell asks the plain chooser and leaves filterIndex as it was.
+    virtual QString GetSaveFileNameAndFilter(const QString& caption, const QString& folder,
+                                             const QString& filter, int& filterIndex) {
+        (void)filterIndex;
+        return GetSaveFileName(caption, folder, filter);
+    }
 
     // The password prompt shown when a database does not open with the built-in key.
     virtual bool EnterPassword(QString& password) = 0;

@@ -63,6 +63,22 @@ QString CScriptedUserDialogs::GetSaveFileName(const QString& caption, const QStr
     return GetOpenFileName(caption, folder, filter);
 }
 
+QString CScriptedUserDialogs::GetSaveFileNameAndFilter(const QString& caption, const QString&,
+                                                       const QString& filter, int& filterIndex) {
+    log.push_back({QStringLiteral("file"), caption, EIcon::None, filter});
+    if (!filterAnswers.empty()) {
+        filterIndex = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
+    if (fileAnswers.empty()) {
+        ++unexpected;
+        return {};
+    }
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 QString CScriptedUserDialogs::GetExistingDirectory(const QString& caption, const QString&) {
     log.push_back({QStringLiteral("folder"), caption});
     if (fileAnswers.empty()) {

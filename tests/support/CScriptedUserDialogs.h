@@ -36,12 +36,17 @@ public:
     QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString GetExistingDirectory(const QString& caption, const QString& folder) override;
+    // Answers from fileAnswers; the chosen filter comes from filterAnswers (the offered one when
+    // none is prepared). The offered filter list is logged as the entry's caption.
+    QString GetSaveFileNameAndFilter(const QString& caption, const QString& folder, const QString& filter,
+                                     int& filterIndex) override;
     bool EnterPassword(QString& password) override;
     bool EnterNewPassword(QString& password, QString& repeated) override;
 
     // Prepared answers, taken in order.
     std::deque<bool> questionAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<int> filterAnswers;
     // A password answer: ok = false means the window was cancelled.
     struct PasswordAnswer {
         bool ok = true;
