@@ -1,0 +1,95 @@
+#include "analysis/export/CExportFile.h"
+
+#include <QFileInfo>
+
+#include "platform/CWin1252.h"
+#include "platform/CaUserDialogs.h"
+
+CExportFile::CExportFile(const QString& path) : m_file(path) {}
+
+bool CExportFile::Open() {
+    // No fallback to writing the target directly: a half-written file must never replace a good one.
+    m_file.setDirectWriteFallback(false);
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        return Fail(m_file.errorString());
+    }
+    return true;
+}
+
+bool CExportFile::Write(const QString& text) {
+    if (!m_error.isEmpty()) {
+        return false;
+    }
+    if (!m_file.isOpen()) {
+        return Fail(QStringLiteral("Die Datei ist nicht geöffnet."));
+    }
+    QString lines = Lines(text);
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes;
+    QString bad;
+    if (!CWin1252::Encode(lines, bytes, &bad)) {
+        m_file.cancelWriting();
+        return Fail(CWin1252::RefusalMessage(bad));
+    }
+    if (m_file.write(bytes) != bytes.size()) {
+        m_file.cancelWriting();
+        return Fail(m_file.errorString());
+    }
+    return true;
+}
+
+bool CExportFile::Commit() {
+    if (!m_error.isEmpty()) {
+        return false;
+    }
+    if (!m_file.isOpen()) {
+        return Fail(QStringLiteral("Die Datei ist nicht geöffnet."));
+    }
+    if (!m_file.commit()) {
+        return Fail(m_file.errorString());
+    }
+    return true;
+}
+
+bool CExportFile::Fail(const QString& why) {
+    m_error = why.isEmpty() ? QStringLiteral("Unbekannter Fehler") : why;
+    return false;
+}
+
+QString CExportFile::Field(const QString& text) {
+    QString field = text;
+    field.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : field) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return field;
+}
+
+QString CExportFile::Lines(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+QString CExportFile::WithExtension(const QString& path, const QString& extension) {
+    if (QFileInfo(path).fileName().contains(QLatin1Char('.'))) {
+        return path;
+    }
+    return path + extension;
+}
+
+QString CExportFile::ChooseTarget(const QString& caption, const QStringList& filters,
+                                  const QStringList& extensions, int& filterIndex) {
+    const QString chosen = UserDialogs().GetSaveFileNameAndFilter(
+        caption, QString(), filters.join(QLatin1String(";;")), filterIndex);
+    if (chosen.isEmpty()) {
+        return {};
+    }
+    if (filterIndex < 0 || filterIndex >= extensions.size()) {
+        filterIndex = 0;
+    }
+    return WithExtension(chosen, extensions.value(filterIndex));
+}

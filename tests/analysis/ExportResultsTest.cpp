@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "ExportFixture.h"
+#include "analysis/export/CResultsExport.h"
+#include "settings/CZelSettings.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+CResultsExport::COptions Options(CResultsExport::EKind kind, bool metric, bool best) {
+    CResultsExport::COptions options;
+    options.Kind = kind;
+    options.Metric = metric;
+    options.BestResults = best;
+    return options;
+}
+
+TEST(ExportResults, MatchesTheWorkedOutFiles) {
+    struct Case {
+        CResultsExport::EKind kind;
+        bool metric;
+        bool best;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {CResultsExport::Results, true, false, "results_metric.txt"},
+        {CResultsExport::Results, false, false, "results_imperial.txt"},
+        {CResultsExport::Results, true, true, "results_best_metric.txt"},
+        {CResultsExport::RawData, true, false, "rawdata_metric.txt"},
+        {CResultsExport::RawData, false, true, "rawdata_best_imperial.txt"},
+    };
+    for (const Case& c : cases) {
+        CExportFixture fixture;
+        CTempFolder folder;
+        const QString path = folder.File(QStringLiteral("out.xls"));
+        QString error;
+        ASSERT_TRUE(CResultsExport::Write(
+            path, fixture.All(), [&](CZelTest& t) { return fixture.Load(t); },
+            Options(c.kind, c.metric, c.best), error))
+            << error.toStdString();
+        EXPECT_EQ(CExportFixture::Exported(path), CExportFixture::Golden(QString::fromLatin1(c.golden)))
+            << c.golden;
+    }
+}
+
+TEST(ExportResults, ARawDataLineHoldsEverySampleUnderThe250Captions) {
+    CExportFixture fixture;
+    CTempFolder folder;
+    const QString path = folder.File(QStringLiteral("raw.xls"));
+    QString error;
+    ASSERT_TRUE(CResultsExport::Write(
+        path, {&fixture.Test(103)}, [&](CZelTest& t) { return fixture.Load(t); },
+        Options(CResultsExport::RawData, true, false), error));
+    const QStringList lines = CExportFixture::Exported(path).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);  // captions, one performance, the end
+    // Ten fields before the samples; every field is followed by a tab.
+    EXPECT_EQ(lines[0].count(QLatin1Char('\t')), 10 + 250);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\t4980 ms [kg]\t")));
+    EXPECT_EQ(lines[1].count(QLatin1Char('\t')), 10 + 150);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t50,00\t")));
+}
+
+TEST(ExportResults, LoadsTestByTestAndUnloadsWhatItLoaded) {
+    CExportFixture fixture;
+    // Anna's first test is open somewhere with its curves: it stays loaded.
+    CZelTest& open = fixture.Test(101);
+    fixture.Load(open);
+    fixture.loads = 0;
+    // A test the database has lost and one without performances are left out; numbering goes on.
+    CZelTest& lost =
+        fixture.AddTest(104, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 1));
+    CZelTest& empty =
+        fixture.AddTest(105, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 2));
+    fixture.stored[105];
+    std::vector<CZelTest*> tests = {&lost, &open, &empty, &fixture.Test(102), nullptr, &fixture.Test(103)};
+    int loadedAtOnce = 0;
+    const auto load = [&](CZelTest& t) {
+        const bool ok = fixture.Load(t);
+        int inMemory = 0;
+        for (const CZelTest& test : fixture.tests) {
+            inMemory += test.GetPerformances().empty() ? 0 : 1;
+        }
+        loadedAtOnce = std::max(loadedAtOnce, inMemory);
+        return ok;
+    };
+    CTempFolder folder;
+    const QString path = folder.File(QStringLiteral("out.xls"));
+    QString error;
+    ASSERT_TRUE(
+        CResultsExport::Write(path, tests, load, Options(CResultsExport::Results, true, false), error));
+    EXPECT_EQ(fixture.loads, 4);  // lost, empty, 102, 103
+    // The open test and one other at most.
+    EXPECT_EQ(loadedAtOnce, 2);
+    EXPECT_EQ(open.GetPerformances().size(), 3u);
+    EXPECT_TRUE(fixture.Test(102).GetPerformances().empty());
+    EXPECT_TRUE(fixture.Test(103).GetPerformances().empty());
+    EXPECT_EQ(CExportFixture::Exported(path), CExportFixture::Golden(QStringLiteral("results_metric.txt")));
+}
+
+TEST(ExportResults, TheCommandAsksForFileAndKindAndReportsAFailure) {
+    CExportFixture fixture;
+    CScriptedUserDialogs dialogs;
+    CTempFolder folder;
+    dialogs.fileAnswers = {folder.File(QStringLiteral("gruppe")),
+                           folder.File(QStringLiteral("fehlt/gruppe.xls")), QString()};
+    dialogs.filterAnswers = {1};
+    const auto load = [&](CZelTest& t) { return fixture.Load(t); };
+
+    EXPECT_TRUE(CResultsExport::Run(fixture.All(), load, true, false));
+    ASSERT_EQ(dialogs.log.size(), 1u);
+    EXPECT_EQ(dialogs.log[0].text, QStringLiteral("Daten zu Datei exportieren"));
+    EXPECT_EQ(dialogs.log[0].caption, QStringLiteral("Excel Dateien, Results, SPSS Stil (*.xls);;"
+                                                     "Excel Dateien, Raw Data, SPSS Stil (*.xls)"));
+    // The raw data filter was chosen and the name got ".xls".
+    EXPECT_EQ(CExportFixture::Exported(folder.File(QStringLiteral("gruppe.xls"))),
+              CExportFixture::Golden(QStringLiteral("rawdata_metric.txt")));
+
+    EXPECT_FALSE(CResultsExport::Run(fixture.All(), load, true, false));
+    EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), QStringLiteral("Fehler beim Exportieren!")));
+    EXPECT_EQ(dialogs.IconOf(QStringLiteral("Fehler beim Exportieren!")), CaUserDialogs::EIcon::Warning);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("fehlt/gruppe.xls"))));
+
+    // Cancelled: nothing written, nothing said.
+    const size_t before = dialogs.log.size();
+    EXPECT_FALSE(CResultsExport::Run(fixture.All(), load, true, false));
+    EXPECT_EQ(dialogs.log.size(), before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+# The export writers against files worked out by hand for a small fixture.
+myodex_add_test(export_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ExportFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportResultsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportAnalysisTest.cpp
+)
+target_compile_definitions(export_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
