@@ -30,6 +30,7 @@
 #include "service/ui/FIdentifyForm.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
+#include "test/ui/CZelTestCtrl.h"
 
 namespace {
 
@@ -395,10 +396,27 @@ void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     }
 }
 
-// The test run and comparison windows come later; until then the main window keeps their commands
-// disabled.
 bool CZelBMainCtrl::PerformTest() {
-    return false;
+    CZelPerson* person = GetSelectedPerson();
+    if (!person || !m_dataManager || !m_browserCtrl) {
+        return false;
+    }
+    if (GetSelectionLevel() == 1) {
+        m_browserCtrl->FocusCurrentPerson();
+    }
+    CZelTest* saved = nullptr;
+    {
+        // The run points at the person and the catalogue: no reload may pull them away meanwhile.
+        const CZelBDBBrowserCtrl::CChangeWatchPause pause(*m_browserCtrl);
+        CZelTestCtrl test(*m_dataManager, *person, UserDialogs(), &m_window);
+        test.Run();
+        saved = test.SavedTest();
+    }
+    if (saved) {
+        m_browserCtrl->AddTestNode(saved);
+        AnalyseSelectedTest();
+    }
+    return true;
 }
 void CZelBMainCtrl::CompareGroupTests() {}
 void CZelBMainCtrl::ComparePersonTests() {}

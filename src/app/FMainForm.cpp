@@ -221,8 +221,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     // Commands whose windows are not part of the program yet.
     for (QObject* command :
-         std::initializer_list<QObject*>{PerformTestToolButton, PerformTestItem, AnalyseToolButton,
-                                         AnalyseItem, CompareToolButton, CompareItem}) {
+         std::initializer_list<QObject*>{AnalyseToolButton, AnalyseItem, CompareToolButton, CompareItem}) {
         SetCommandAvailable(command, false);
     }
 

@@ -48,6 +48,11 @@ void COMThread::Stop() {
     m_port->PurgeInput();
 }
 
+int COMThread::ReceivedLines() const {
+    QMutexLocker lock(&m_dataMutex);
+    return m_sampleCount;
+}
+
 double COMThread::MaxSample() const {
     double m = 0;
     for (const double s : m_samples) {

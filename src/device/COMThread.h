@@ -52,6 +52,9 @@ public:
     const QVector<double>& Samples() const { return m_samples; }
     // Data lines parsed since the last Start, stored or not.
     int SampleCount() const { return m_sampleCount; }
+    // The same count, safe to read from the owner's thread while the worker runs: it tells a window
+    // whether the unit still streams.
+    int ReceivedLines() const;
 
     // Lets the worker run (starting it the first time).
     void Resume();
@@ -99,7 +102,7 @@ private:
     int m_sampleCount = 0;
 
     // Guards the samples, the count and the buffer between the worker and Start.
-    QMutex m_dataMutex;
+    mutable QMutex m_dataMutex;
 
     // Guards the flags and the callbacks below.
     mutable QMutex m_mutex;

@@ -58,3 +58,12 @@ std::optional<double> CTestRules::ParseManualResult(const QString& text) {
     }
     return value;
 }
+
+int CTestRules::ShownResult(double maximumKg, bool imperial) {
+    const double kg = std::trunc(maximumKg);
+    return int(imperial ? std::trunc(kg * kPoundsPerKg) : kg);
+}
+
+QString CTestRules::UnitText(bool imperial) {
+    return imperial ? QStringLiteral("lbs") : QStringLiteral("kg");
+}

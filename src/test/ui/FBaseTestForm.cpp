@@ -1,0 +1,43 @@
+#include "test/ui/FBaseTestForm.h"
+
+#include <QCloseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TBaseTestForm::TBaseTestForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("BaseTestForm"));
+    setWindowTitle(QStringLiteral("Myodex Test"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BackPanel = new QStackedWidget(this);
+    BackPanel->setObjectName(QStringLiteral("BackPanel"));
+    layout->addWidget(BackPanel);
+    setFixedSize(kStepWidth, kStepHeight);
+}
+
+void TBaseTestForm::ShowPanel(QWidget* panel) {
+    if (BackPanel->indexOf(panel) < 0) {
+        BackPanel->addWidget(panel);
+    }
+    BackPanel->setCurrentWidget(panel);
+}
+
+void TBaseTestForm::reject() {
+    if (CloseRequested) {
+        CloseRequested();
+    } else {
+        QDialog::reject();
+    }
+}
+
+void TBaseTestForm::closeEvent(QCloseEvent* event) {
+    if (CloseRequested && isVisible()) {
+        // The controller closes the frame itself once it agrees.
+        event->ignore();
+        CloseRequested();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,566 @@
+#include "test/ui/FTestForm.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+
+#include "device/CDeviceSearchSwitch.h"
+#include "device/COMThread.h"
+#include "device/CaPortSearchThread.h"
+#include "platform/CaUserDialogs.h"
+#include "records/CZelMachine.h"
+#include "test/CTestRules.h"
+#include "test/ui/BeepThread.h"
+#include "test/ui/CStepLayout.h"
+#include "test/ui/CZelTestCtrl.h"
+
+namespace {
+
+constexpr int kProgressMax = 5000;
+
+QGroupBox* Group(QWidget* parent, const QString& title, QWidget* content) {
+    auto* group = new QGroupBox(title, parent);
+    (new QVBoxLayout(group))->addWidget(content);
+    return group;
+}
+
+QPlainTextEdit* Memo(QWidget* parent, const char* name) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setReadOnly(true);
+    return memo;
+}
+
+// The first "kg" of a caption in pounds.
+QString InUnits(QString text, bool imperial) {
+    if (imperial) {
+        const qsizetype at = text.indexOf(QStringLiteral("kg"));
+        if (at >= 0) {
+            text.replace(at, 2, QStringLiteral("lbs"));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+TTestForm::Timing& TTestForm::Timings() {
+    static Timing timing;
+    return timing;
+}
+
+QString TTestForm::HelpText(CMeasurementSteps::EHelp help) {
+    switch (help) {
+        case CMeasurementSteps::EHelp::Start:
+            return QStringLiteral(
+                "Der Test-Countdown beginnt mit dem Klicken auf die Schaltfläche 'Messen'. Legen Sie keine "
+                "Kraft "
+                "am Sensor vor dem Test an.");
+        case CMeasurementSteps::EHelp::Repeat:
+            return QStringLiteral(
+                "Die bisherige Durchführung wird wiederholt. Klicken Sie auf 'Messen', um den Vorgang zu "
+                "starten. Legen Sie keine Kraft am Sensor vor dem Test an.");
+        case CMeasurementSteps::EHelp::Countdown:
+            return QStringLiteral("Die Messung beginnt sofort nach dem letzten langen Countdown Signalton.");
+        case CMeasurementSteps::EHelp::Measuring:
+            return QStringLiteral("Messen...");
+        case CMeasurementSteps::EHelp::Done:
+            return QStringLiteral(
+                "Der Test wurde erfolgreich abgeschlossen. Klicken Sie auf 'Speichern', um den Test zu "
+                "speichern.");
+    }
+    return QString();
+}
+
+QString TTestForm::ConnectionLostText() {
+    return QStringLiteral(
+        "Die Verbindung zum Myodex wurde unterbrochen. Bitte prüfen Sie das Kabel und messen Sie erneut.");
+}
+
+TTestForm::TTestForm(CZelTestCtrl& controller, bool manualPortChoice, QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_manualPortChoice(manualPortChoice),
+      m_imperial(controller.Imperial()),
+      m_beep(std::make_unique<BeepThread>()) {
+    setObjectName(QStringLiteral("TestForm"));
+    BuildLayout();
+    CountdownTimer.setInterval(CCountdown::kTickMs);
+    CustomSearchTimer.setInterval(1000);
+    WatchTimer.setInterval(100);
+    connect(&CountdownTimer, &QTimer::timeout, this, &TTestForm::CountdownTimerTimer);
+    connect(&CustomSearchTimer, &QTimer::timeout, this, &TTestForm::CustomSearchTimerTimer);
+    connect(&WatchTimer, &QTimer::timeout, this, &TTestForm::WatchTimerTimer);
+}
+
+TTestForm::~TTestForm() {
+    StopAll();
+}
+
+void TTestForm::BuildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    TitleLabel = CStepLayout::Title(this, QStringLiteral("TESTDURCHFÜHRUNG"));
+    layout->addWidget(TitleLabel);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Durchführungen:"), this));
+    ResultsListView = new QTreeWidget(this);
+    ResultsListView->setObjectName(QStringLiteral("ResultsListView"));
+    ResultsListView->setColumnCount(2);
+    ResultsListView->setHeaderLabels(
+        {QStringLiteral("Bewegung"), InUnits(QStringLiteral("[kg]"), m_imperial)});
+    ResultsListView->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    ResultsListView->setRootIsDecorated(false);
+    ResultsListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ResultsListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsListView->setColumnWidth(0, 131);
+    ResultsListView->setFixedWidth(230);
+    SwitchLeftRightMovements1 = new QAction(QStringLiteral("Tausche linke gegen die rechte bewegung"), this);
+    SwitchLeftRightMovements1->setObjectName(QStringLiteral("SwitchLeftRightMovements1"));
+    connect(SwitchLeftRightMovements1, &QAction::triggered, this, &TTestForm::SwitchLeftRightMovements1Click);
+    left->addWidget(ResultsListView, 1);
+    COMComboBox = new QComboBox(this);
+    COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
+    COMComboBox->setVisible(m_manualPortChoice);
+    connect(COMComboBox, &QComboBox::activated, this, &TTestForm::COMComboBoxChange);
+    left->addWidget(COMComboBox);
+    middle->addLayout(left);
+
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    ForceSeries = new QLineSeries(chart);
+    ForceSeries->setObjectName(QStringLiteral("ForceSeries"));
+    ForceSeries->setPen(QPen(Qt::red, 2));
+    // Drawn into the chart's own buffer: appending a point then repaints only what changed.
+    ForceSeries->setUseOpenGL(false);
+    chart->addSeries(ForceSeries);
+    m_timeAxis = new QValueAxis(chart);
+    m_timeAxis->setRange(0, 5);
+    m_timeAxis->setTitleText(QStringLiteral("Zeit [s]"));
+    m_timeAxis->setLabelFormat(QStringLiteral("%.0f"));
+    m_forceAxis = new QValueAxis(chart);
+    m_forceAxis->setRange(0, 10);
+    m_forceAxis->setTitleText(InUnits(QStringLiteral("Kraft [kg]"), m_imperial));
+    m_forceAxis->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(m_timeAxis, Qt::AlignBottom);
+    chart->addAxis(m_forceAxis, Qt::AlignLeft);
+    ForceSeries->attachAxis(m_timeAxis);
+    ForceSeries->attachAxis(m_forceAxis);
+    TestChart = new QChartView(chart, this);
+    TestChart->setObjectName(QStringLiteral("TestChart"));
+    TestChart->setRenderHint(QPainter::Antialiasing, false);
+    middle->addWidget(TestChart, 1);
+    layout->addLayout(middle, 1);
+
+    auto* lower = new QHBoxLayout;
+    TimeLabel = new QLabel(QStringLiteral("00:05"), this);
+    TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    QFont large = TimeLabel->font();
+    large.setPointSizeF(large.pointSizeF() * 2.2);
+    large.setBold(true);
+    TimeLabel->setFont(large);
+    TimeLabel->setAlignment(Qt::AlignCenter);
+    auto* timeGroup = Group(this, QStringLiteral("Zeit"), TimeLabel);
+    timeGroup->setFixedWidth(130);
+    lower->addWidget(timeGroup);
+    HelpMemo = Memo(this, "HelpMemo");
+    lower->addWidget(Group(this, QStringLiteral("Hilfe"), HelpMemo), 1);
+    InfoMemo = Memo(this, "InfoMemo");
+    lower->addWidget(Group(this, QStringLiteral("Bewegungsinformation"), InfoMemo), 1);
+    auto* lowerBox = new QWidget(this);
+    lowerBox->setLayout(lower);
+    lowerBox->setFixedHeight(130);
+    layout->addWidget(lowerBox);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, kProgressMax);
+    ProgressBar->setValue(kProgressMax);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedHeight(14);
+    layout->addWidget(ProgressBar);
+
+    ContinueBitBtn = CStepLayout::Button(this, "ContinueBitBtn", QStringLiteral("Messen"));
+    SkipBitBtn = CStepLayout::Button(this, "SkipBitBtn", QStringLiteral("Überspringen"));
+    BackBitBtn = CStepLayout::Button(this, "BackBitBtn", QStringLiteral("Zurück"));
+    BackBitBtn->setEnabled(false);
+    CloseBitBtn = CStepLayout::Button(this, "CloseBitBtn", QStringLiteral("Schließen"));
+    layout->addLayout(CStepLayout::ButtonRow({BackBitBtn, SkipBitBtn, ContinueBitBtn, CloseBitBtn}));
+    connect(ContinueBitBtn, &QPushButton::clicked, this, &TTestForm::ContinueBitBtnClick);
+    connect(SkipBitBtn, &QPushButton::clicked, this, &TTestForm::SkipBitBtnClick);
+    connect(BackBitBtn, &QPushButton::clicked, this, &TTestForm::BackBitBtnClick);
+    connect(CloseBitBtn, &QPushButton::clicked, this, &TTestForm::CloseBitBtnClick);
+}
+
+void TTestForm::BuildPerformances() {
+    m_steps.Build(&m_controller.Person(), m_controller.Machine(), m_controller.Contractions());
+    ShowSteps();
+}
+
+void TTestForm::PrepareThread() {
+    m_acquisition.reset();
+    m_acquisition = std::make_unique<COMThread>();
+    m_acquisition->SetOnData([this] { OnData(); });
+    m_acquisition->SetOnFinished([this] { OnFinished(); });
+    m_acquisition->SetMeasureSeconds(Timings().MeasureSeconds);
+    m_acquisition->SetLeadInSeconds(Timings().LeadInSeconds);
+    m_acquisition->OpenPort(m_controller.PortName());
+    if (m_manualPortChoice) {
+        const int index = COMComboBox->findText(m_controller.PortName());
+        if (index < 0 && !m_controller.PortName().isEmpty()) {
+            COMComboBox->addItem(m_controller.PortName());
+        }
+        COMComboBox->setCurrentIndex(COMComboBox->findText(m_controller.PortName()));
+    }
+}
+
+bool TTestForm::Reconnect(const QString& port) {
+    if (m_acquisition) {
+        m_acquisition->SetOnData({});
+        m_acquisition->SetOnFinished({});
+        m_acquisition.reset();
+    }
+    if (!port.isEmpty()) {
+        m_controller.SetPortName(port);
+    }
+    PrepareThread();
+    m_acquisition->Resume();
+    return m_acquisition->Start();
+}
+
+void TTestForm::StopAll() {
+    CountdownTimer.stop();
+    CustomSearchTimer.stop();
+    WatchTimer.stop();
+    m_recording = false;
+    if (m_beep) {
+        m_beep->Stop();
+    }
+    if (m_acquisition) {
+        // Cleared first: a hand-over already posted then finds nothing to call.
+        m_acquisition->SetOnData({});
+        m_acquisition->SetOnFinished({});
+        m_acquisition.reset();
+    }
+    StopPortSearch();
+}
+
+bool TTestForm::HasUnsavedResults() const {
+    for (const CZelPerformance& performance : m_steps.Test().GetPerformances()) {
+        if (performance.GetResult() != CZelPerformance::kNoResult) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TTestForm::ShowHelp(CMeasurementSteps::EHelp help) {
+    HelpMemo->setPlainText(HelpText(help));
+}
+
+void TTestForm::ShowSteps() {
+    const QIcon current = style()->standardIcon(QStyle::SP_ArrowRight);
+    const QIcon done = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const std::vector<CMeasurementSteps::Item>& items = m_steps.Items();
+    if (ResultsListView->topLevelItemCount() != int(items.size())) {
+        ResultsListView->clear();
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto* row = new QTreeWidgetItem(ResultsListView);
+            row->setTextAlignment(1, Qt::AlignCenter);
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        QTreeWidgetItem* row = ResultsListView->topLevelItem(int(i));
+        row->setText(0, items[i].Caption);
+        row->setText(1, items[i].ResultText);
+        switch (items[i].Mark) {
+            case CMeasurementSteps::EMark::None:
+                row->setIcon(0, QIcon());
+                break;
+            case CMeasurementSteps::EMark::Current:
+                row->setIcon(0, current);
+                break;
+            case CMeasurementSteps::EMark::Done:
+                row->setIcon(0, done);
+                break;
+        }
+    }
+    if (QTreeWidgetItem* row = ResultsListView->topLevelItem(m_steps.CurrentIndex())) {
+        ResultsListView->setCurrentItem(row);
+        const int top = m_steps.TopItem();
+        if (top >= 0) {
+            ResultsListView->scrollToItem(ResultsListView->topLevelItem(top),
+                                          QAbstractItemView::PositionAtTop);
+        } else {
+            ResultsListView->scrollToItem(row);
+        }
+    }
+    const CZelMachine* machine = m_controller.Machine();
+    TitleLabel->setText((machine ? machine->MachineName : QString()) + QStringLiteral(": ") +
+                        m_steps.CurrentMovementName());
+    InfoMemo->setPlainText(m_steps.CurrentMovementInfo());
+    ShowHelp(m_steps.Help());
+    ContinueBitBtn->setText(m_steps.SaveMode() ? QStringLiteral("Speichern") : QStringLiteral("Messen"));
+    ContinueBitBtn->setEnabled(m_steps.MeasureEnabled());
+    SkipBitBtn->setEnabled(m_steps.SkipEnabled());
+    BackBitBtn->setEnabled(m_steps.BackEnabled());
+    if (m_steps.SwapOffered()) {
+        ResultsListView->setContextMenuPolicy(Qt::ActionsContextMenu);
+        ResultsListView->addAction(SwitchLeftRightMovements1);
+    } else {
+        ResultsListView->setContextMenuPolicy(Qt::NoContextMenu);
+        ResultsListView->removeAction(SwitchLeftRightMovements1);
+    }
+}
+
+void TTestForm::ContinueBitBtnClick() {
+    if (m_recording) {
+        return;
+    }
+    if (m_steps.SaveMode()) {
+        m_controller.SaveTest(m_steps.Test());
+        return;
+    }
+    // A search left running after a broken connection found the unit again: measure there.
+    QString foundPort;
+    if (m_search && !m_manualPortChoice) {
+        const QStringList ports = m_search->CopyPorts();
+        foundPort = ports.isEmpty() ? QString() : ports.first();
+        StopPortSearch();
+    }
+    m_steps.BeginMeasuring();
+    m_countdown.Start();
+    ProgressBar->setValue(kProgressMax);
+    TimeLabel->setText(CCountdown::FormatSeconds(CCountdown::kStartTicks / 10));
+    ForceSeries->clear();
+    m_plotted = 0;
+    ShowSteps();
+    m_recording = true;
+    CountdownTimer.start();
+    if (!m_acquisition || !foundPort.isEmpty()) {
+        Reconnect(foundPort);
+    } else {
+        m_acquisition->Resume();
+        if (!m_acquisition->Start()) {
+            Reconnect(QString());
+        }
+    }
+    m_watchedLines = 0;
+    m_lastLineAt = 0;
+    m_watchClock.start();
+    WatchTimer.start();
+}
+
+void TTestForm::CountdownTimerTimer() {
+    const CCountdown::Step step = m_countdown.Tick();
+    if (step.Progress) {
+        ProgressBar->setValue(*step.Progress);
+        TimeLabel->setText(step.TimeText);
+    }
+    if (step.Sound) {
+        m_beep->Play(step.Sound->FrequencyHz, step.Sound->DurationMs);
+    }
+    if (step.Finished) {
+        CountdownTimer.stop();
+        m_steps.RecordingStarted();
+        ShowHelp(m_steps.Help());
+    }
+}
+
+void TTestForm::OnData() {
+    if (!m_acquisition || !m_recording) {
+        return;
+    }
+    if (m_countdown.DataArrived()) {
+        // The recording runs: a late tick must not put the countdown back on the display.
+        CountdownTimer.stop();
+        m_beep->Play(CCountdown::kLongTone.FrequencyHz, CCountdown::kLongTone.DurationMs);
+        m_steps.RecordingStarted();
+        ShowHelp(m_steps.Help());
+    }
+    const QVector<double>& samples = m_acquisition->Samples();
+    const int n = int(samples.size());
+    const double t = n * 0.02;
+    const QString time = CCountdown::FormatSeconds(int(t + 0.02));
+    if (TimeLabel->text() != time) {
+        TimeLabel->setText(time);
+    }
+    const double factor = m_imperial ? CTestRules::kPoundsPerKg : 1.0;
+    const double top = m_acquisition->MaxSample() * factor * 1.1;
+    if (top > m_forceAxis->max()) {
+        m_forceAxis->setMax(top);
+    }
+    ProgressBar->setValue(int(t * 1000 + 20));
+    // Every sample that arrived since the last call, so the curve misses none of them.
+    QList<QPointF> points;
+    points.reserve(n - m_plotted);
+    for (int i = m_plotted; i < n; ++i) {
+        points.append(QPointF(i * 0.02, samples[i] * factor));
+    }
+    m_plotted = n;
+    if (!points.isEmpty()) {
+        ForceSeries->append(points);
+    }
+}
+
+void TTestForm::EndRecording() {
+    m_recording = false;
+    WatchTimer.stop();
+    CountdownTimer.stop();
+    if (m_acquisition) {
+        m_acquisition->Suspend();
+        m_acquisition->Stop();
+    }
+}
+
+void TTestForm::OnFinished() {
+    if (!m_acquisition || !m_recording) {
+        return;
+    }
+    EndRecording();
+    const double maximum = m_acquisition->MaxSample();
+    const int shown = CTestRules::ShownResult(maximum, m_imperial);
+    const QString question = QStringLiteral("Lassen Sie diese Durchführung gelten?") + QLatin1Char('\n') +
+                             QStringLiteral("Ergebnis") + QStringLiteral(": ") + QString::number(shown) +
+                             QLatin1Char(' ') + CTestRules::UnitText(m_imperial);
+    if (m_controller.Dialogs().Question(question, true)) {
+        m_steps.Accept(m_acquisition->Samples(), maximum, QString::number(shown));
+    } else {
+        m_steps.Refuse();
+    }
+    ShowSteps();
+}
+
+void TTestForm::WatchTimerTimer() {
+    if (!m_recording || !m_acquisition) {
+        WatchTimer.stop();
+        return;
+    }
+    const qint64 now = m_watchClock.elapsed();
+    const int lines = m_acquisition->ReceivedLines();
+    if (lines != m_watchedLines) {
+        m_watchedLines = lines;
+        m_lastLineAt = now;
+        return;
+    }
+    const bool silentFromStart = lines == 0 && now > Timings().FirstLineMs;
+    const bool fellSilent = lines > 0 && now - m_lastLineAt > Timings().SilenceMs;
+    if (silentFromStart || fellSilent) {
+        ConnectionLost();
+    }
+}
+
+void TTestForm::AbortRecording() {
+    if (!m_recording) {
+        return;
+    }
+    EndRecording();
+    m_countdown = CCountdown();
+    // The port is let go: the next "Messen" opens it again, and a search may look for the unit.
+    if (m_acquisition) {
+        m_acquisition->SetOnData({});
+        m_acquisition->SetOnFinished({});
+        m_acquisition.reset();
+    }
+    ProgressBar->setValue(kProgressMax);
+    TimeLabel->setText(CCountdown::FormatSeconds(CCountdown::kStartTicks / 10));
+    m_steps.Refuse();
+    ShowSteps();
+}
+
+void TTestForm::ConnectionLost() {
+    AbortRecording();
+    // The unit may come back on this port or, replugged, on another one.
+    StartPortSearch();
+    m_controller.Dialogs().ShowMessage(CaUserDialogs::EIcon::Warning, ConnectionLostText());
+}
+
+void TTestForm::StartPortSearch() {
+    StopPortSearch();
+    m_search = CDeviceSearchSwitch::StartSearch(m_manualPortChoice);
+    if (m_manualPortChoice) {
+        CustomSearchTimer.start();
+    }
+}
+
+void TTestForm::StopPortSearch() {
+    CustomSearchTimer.stop();
+    m_search.reset();
+}
+
+void TTestForm::CustomSearchTimerTimer() {
+    if (!m_search) {
+        m_search = CDeviceSearchSwitch::StartSearch(true);
+        return;
+    }
+    const QStringList ports = m_search->CopyPorts();
+    bool missing = false;
+    for (const QString& port : ports) {
+        missing = missing || COMComboBox->findText(port) < 0;
+    }
+    if (!ports.isEmpty() && missing) {
+        COMComboBox->clear();
+        COMComboBox->addItems(ports);
+    }
+    const int index = COMComboBox->findText(m_controller.PortName());
+    if (index >= 0) {
+        COMComboBox->setCurrentIndex(index);
+    }
+}
+
+void TTestForm::COMComboBoxChange(int index) {
+    if (index >= 0) {
+        m_controller.SetPortName(COMComboBox->itemText(index));
+    }
+}
+
+void TTestForm::SkipBitBtnClick() {
+    if (m_recording) {
+        return;
+    }
+    m_steps.Skip();
+    ShowSteps();
+}
+
+void TTestForm::BackBitBtnClick() {
+    if (m_recording || !m_steps.BackEnabled()) {
+        return;
+    }
+    if (!m_controller.Dialogs().Question(
+            QStringLiteral("Sind Sie sicher, dass Sie die vorausgehende Durchführung wiederholen wollen?"),
+            false)) {
+        return;
+    }
+    m_steps.Back();
+    ShowSteps();
+}
+
+void TTestForm::CloseBitBtnClick() {
+    m_controller.Close();
+}
+
+void TTestForm::SwitchLeftRightMovements1Click() {
+    if (!m_steps.SwapOffered() || m_recording) {
+        return;
+    }
+    if (m_steps.SwapSides()) {
+        ShowSteps();
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "test/CCountdown.h"
+#include "test/CMeasurementSteps.h"
+
+class BeepThread;
+class CaPortSearchThread;
+class COMThread;
+class CZelTestCtrl;
+class QAction;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QValueAxis;
+
+// "TESTDURCHFÜHRUNG": one recording per performance after a countdown with tones, the force curve
+// drawn as it arrives, the operator's verdict on each result, and at the end the hand-over of the
+// working test to the controller for saving.
+class TTestForm : public QWidget {
+public:
+    // How long the unit's lead-in and the recording last, and how long the window waits for a
+    // silent unit. Tests shorten the lead-in.
+    struct Timing {
+        int LeadInSeconds = 5;
+        int MeasureSeconds = 5;
+        int FirstLineMs = 1500;
+        int SilenceMs = 1000;
+    };
+    static Timing& Timings();
+
+    TTestForm(CZelTestCtrl& controller, bool manualPortChoice, QWidget* parent = nullptr);
+    // Stops the countdown, the tones, the acquisition and the port list before anything goes.
+    ~TTestForm() override;
+
+    // A new working test for the controller's person and machine, shown in the list.
+    void BuildPerformances();
+    // A new acquisition thread on the controller's port, not yet running.
+    void PrepareThread();
+    // A new acquisition thread on the port (the controller's when empty), started; the result of Start.
+    bool Reconnect(const QString& port);
+    // Gives up a countdown or recording in progress: the unit stops, its port is let go, and the
+    // performance can be measured again. Nothing happens when none runs.
+    void AbortRecording();
+    // Ends the timers, the tones, the recording and the port search; nothing is stored.
+    void StopAll();
+    // Accepted results exist that were not stored.
+    bool HasUnsavedResults() const;
+
+    const CMeasurementSteps& Steps() const { return m_steps; }
+    // True while a countdown or recording runs.
+    bool IsRecording() const { return m_recording; }
+    static QString HelpText(CMeasurementSteps::EHelp help);
+    static QString ConnectionLostText();
+
+    QLabel* TitleLabel = nullptr;
+    QTreeWidget* ResultsListView = nullptr;
+    QChartView* TestChart = nullptr;
+    QLineSeries* ForceSeries = nullptr;
+    QPushButton* ContinueBitBtn = nullptr;
+    QPushButton* SkipBitBtn = nullptr;
+    QPushButton* BackBitBtn = nullptr;
+    QPushButton* CloseBitBtn = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QPlainTextEdit* HelpMemo = nullptr;
+    QPlainTextEdit* InfoMemo = nullptr;
+    QComboBox* COMComboBox = nullptr;
+    QAction* SwitchLeftRightMovements1 = nullptr;
+    QTimer CountdownTimer;
+    QTimer CustomSearchTimer;
+    // Watches that the unit streams while a countdown or recording runs.
+    QTimer WatchTimer;
+
+    void ContinueBitBtnClick();
+    void SkipBitBtnClick();
+    void BackBitBtnClick();
+    void CloseBitBtnClick();
+    void SwitchLeftRightMovements1Click();
+
+private:
+    void BuildLayout();
+    void CountdownTimerTimer();
+    void CustomSearchTimerTimer();
+    void WatchTimerTimer();
+    void COMComboBoxChange(int index);
+    void OnData();
+    void OnFinished();
+    // The unit went quiet: the recording is given up and the performance can be measured again.
+    void ConnectionLost();
+    void EndRecording();
+    // Shows the state of the steps: list, title, texts, buttons.
+    void ShowSteps();
+    void ShowHelp(CMeasurementSteps::EHelp help);
+    void StartPortSearch();
+    void StopPortSearch();
+
+    CZelTestCtrl& m_controller;
+    bool m_manualPortChoice = false;
+    bool m_imperial = false;
+    CMeasurementSteps m_steps;
+    CCountdown m_countdown;
+    std::unique_ptr<BeepThread> m_beep;
+    std::unique_ptr<COMThread> m_acquisition;
+    // After a broken connection (and with the manual port choice) the ports are searched again.
+    std::unique_ptr<CaPortSearchThread> m_search;
+    QValueAxis* m_timeAxis = nullptr;
+    QValueAxis* m_forceAxis = nullptr;
+    int m_plotted = 0;
+    bool m_recording = false;
+    QElapsedTimer m_watchClock;
+    int m_watchedLines = 0;
+    qint64 m_lastLineAt = 0;
+};
