@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 
+#include "analysis/report/CZelExportCommands.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/CZelMainCtrl.h"
@@ -1329,12 +1330,34 @@ bool CZelBDBBrowserCtrl::ImportOldDatabase() {
     return true;
 }
 
-void CZelBDBBrowserCtrl::ExportGroupResults(CZelGroup*) {
-    // The results export comes with the export windows.
+void CZelBDBBrowserCtrl::ExportGroupResults(CZelGroup* group) {
+    if (!group) {
+        return;
+    }
+    const CChangeWatchPause pause(*this);
+    std::vector<CZelTest*> tests;
+    for (const CZelPerson& person : group->GetPersons()) {
+        for (CZelTest* test = m_dataManager.FirstTestOfPerson(&person); test;
+             test = m_dataManager.NextTestOfPerson()) {
+            tests.push_back(test);
+        }
+    }
+    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+    CZelExportCommands::ExportResults(parent, m_dataManager, tests);
 }
 
-void CZelBDBBrowserCtrl::ExportPersonResults(CZelPerson*) {
-    // The results export comes with the export windows.
+void CZelBDBBrowserCtrl::ExportPersonResults(CZelPerson* person) {
+    if (!person) {
+        return;
+    }
+    const CChangeWatchPause pause(*this);
+    std::vector<CZelTest*> tests;
+    for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
+         test = m_dataManager.NextTestOfPerson()) {
+        tests.push_back(test);
+    }
+    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+    CZelExportCommands::ExportResults(parent, m_dataManager, tests);
 }
 
 // ---- test corrections -----------------------------------------------------------------------

@@ -5,3 +5,7 @@ myodex_add_test(export_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ExportAnalysisTest.cpp
 )
 target_compile_definitions(export_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
+
+# The browser's results export on a database file.
+myodex_add_test(export_browser_tests WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportBrowserTest.cpp)
+target_compile_definitions(export_browser_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
