@@ -23,14 +23,37 @@ bool CExportFile::Write(const QString& text) {
     if (!m_file.isOpen()) {
         return Fail(QStringLiteral("Die Datei ist nicht geöffnet."));
     }
-    QString lines = Lines(text);
-    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    QByteArray bytes;
-    QString bad;
-    if (!CWin1252::Encode(lines, bytes, &bad)) {
-        m_file.cancelWriting();
-        return Fail(CWin1252::RefusalMessage(bad));
+    // One pass: every line break (CR LF, a lone CR, LF) becomes CR LF, every character its
+    // Windows-1252 byte. Large exports go through here, so no copy of the text is made on the way.
+    QByteArray bytes(text.size() + text.size() / 8 + 16, Qt::Uninitialized);
+    qsizetype used = 0;
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (used + 2 > bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        char* const out = bytes.data();
+        const char16_t c = in[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < size && in[i + 1].unicode() == u'\n') {
+                ++i;
+            }
+            out[used++] = '\r';
+            out[used++] = '\n';
+        } else if (c < 0x80) {
+            out[used++] = char(c);
+        } else {
+            QByteArray one;
+            QString bad;
+            if (!CWin1252::Encode(text.mid(i, in[i].isHighSurrogate() ? 2 : 1), one, &bad)) {
+                m_file.cancelWriting();
+                return Fail(CWin1252::RefusalMessage(bad));
+            }
+            out[used++] = one.at(0);
+        }
     }
+    bytes.truncate(used);
     if (m_file.write(bytes) != bytes.size()) {
         m_file.cancelWriting();
         return Fail(m_file.errorString());

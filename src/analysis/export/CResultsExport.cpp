@@ -1,6 +1,8 @@
 #include "analysis/export/CResultsExport.h"
 
+#include <QLocale>
 #include <QStringList>
+#include <cmath>
 #include <optional>
 
 #include "analysis/CAnalysisNumbers.h"
@@ -13,9 +15,52 @@
 
 namespace {
 
-QString Number(double value) {
-    return CAnalysisNumbers::Fixed(value, 2);
-}
+// Two decimals as CAnalysisNumbers::Fixed writes them. A raw data export writes millions of
+// samples, so a value whose hundredths are plainly whole (every sample the unit sends) is written
+// from its digits directly; zero, anything near a rounding tie and very large values go the
+// locale's way.
+class CTwoDecimals {
+public:
+    CTwoDecimals() {
+        const QLocale locale;
+        m_fast = locale.decimalPoint().size() == 1 && locale.decimalPoint().at(0).unicode() < 0x80 &&
+                 locale.negativeSign() == QLatin1String("-");
+        m_point = m_fast ? char(locale.decimalPoint().at(0).unicode()) : '.';
+    }
+    // Appends the value and a tab.
+    void Append(QString& line, double value) const {
+        const double hundredths = value * 100.0;
+        const double whole = std::round(hundredths);
+        if (!m_fast || whole == 0.0 || !(std::fabs(hundredths - whole) < 1e-6) || std::fabs(whole) > 1e15) {
+            line += CAnalysisNumbers::Fixed(value, 2);
+            line += QLatin1Char('\t');
+            return;
+        }
+        // Written backwards from the last digit.
+        char buffer[32];
+        char* end = buffer + sizeof buffer;
+        char* p = end;
+        *--p = '\t';
+        qint64 cents = qint64(std::fabs(whole));
+        *--p = char('0' + cents % 10);
+        cents /= 10;
+        *--p = char('0' + cents % 10);
+        cents /= 10;
+        *--p = m_point;
+        do {
+            *--p = char('0' + cents % 10);
+            cents /= 10;
+        } while (cents > 0);
+        if (whole < 0) {
+            *--p = '-';
+        }
+        line += QLatin1StringView(p, end - p);
+    }
+
+private:
+    bool m_fast = false;
+    char m_point = '.';
+};
 
 // The fields every line of a test starts with, each followed by a tab.
 QString TestFields(const CAnalysisTest& test, int number) {
@@ -61,29 +106,29 @@ QString CResultsExport::TestLines(const CAnalysisTest& test, int number, const C
     const CAnalysisTest& exported = options.BestResults ? best : test;
     const QString fields = TestFields(test, number);
     const double factor = options.Metric ? 1.0 : CZelAnalysisValues::kLbsPerKg;
+    const CTwoDecimals twoDecimals;
     QString lines;
     for (const CAnalysisPerformance& performance : exported.Performances) {
         const double r = performance.Result;
         QString line = fields + CExportFile::Field(performance.MovementName) + QLatin1Char('\t');
-        line += Number(r * factor) + QLatin1Char('\t');
+        twoDecimals.Append(line, r * factor);
         if (options.Kind == Results) {
             // The torque is R × Parameter even without a lever arm; the actual force falls back to R.
-            line += Number(r * double(test.Parameter)) + QLatin1Char('\t');
-            line +=
-                Number(CZelAnalysisValues::Value(test, r, CZelAnalysisValues::ActualForce, options.Metric)) +
-                QLatin1Char('\t');
+            twoDecimals.Append(line, r * double(test.Parameter));
+            twoDecimals.Append(
+                line, CZelAnalysisValues::Value(test, r, CZelAnalysisValues::ActualForce, options.Metric));
             for (double fraction : CZelAnalysisValues::kLevels) {
                 const std::optional<double> rate =
                     CZelAnalysisValues::Rate(performance, fraction, options.Metric);
-                line += Number(rate.value_or(0.0)) + QLatin1Char('\t');
+                twoDecimals.Append(line, rate.value_or(0.0));
             }
             for (double fraction : CZelAnalysisValues::kLevels) {
-                line +=
-                    Number(CZelAnalysisValues::Level(test, r, fraction, options.Metric)) + QLatin1Char('\t');
+                twoDecimals.Append(line, CZelAnalysisValues::Level(test, r, fraction, options.Metric));
             }
         } else {
+            line.reserve(line.size() + performance.Data.size() * 8);
             for (double sample : performance.Data) {
-                line += Number(sample) + QLatin1Char('\t');
+                twoDecimals.Append(line, sample);
             }
         }
         lines += line + QLatin1Char('\n');
