@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "ExportFixture.h"
+#include "analysis/CAnalysisNumbers.h"
+#include "analysis/CAnalysisTest.h"
 #include "analysis/export/CResultsExport.h"
 #include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
@@ -127,6 +129,28 @@ TEST(ExportResults, TheCommandAsksForFileAndKindAndReportsAFailure) {
     const size_t before = dialogs.log.size();
     EXPECT_FALSE(CResultsExport::Run(fixture.All(), load, true, false));
     EXPECT_EQ(dialogs.log.size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Samples are written through a fast path of their own; every kind of value must read exactly as
+// the locale's fixed notation writes it.
+TEST(ExportResults, RawSamplesReadAsTheLocaleWritesThem) {
+    const QVector<double> samples = {0.0,       -0.0,   0.1,       12.3,   52.25, -52.3,  0.005, 1.005, 2.675,
+                                     0.1 + 0.2, 99.995, 123456.78, -0.004, 1e17,  1234.5, 1e-9,  -7.0};
+    CAnalysisTest test;
+    CAnalysisPerformance& performance = test.Performances.emplace_back();
+    performance.Result = 1.0;
+    performance.Data = samples;
+    CResultsExport::COptions options;
+    options.Kind = CResultsExport::RawData;
+    const QStringList fields = CResultsExport::TestLines(test, 1, options).split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 10 + samples.size() + 1);
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(fields[10 + i], CAnalysisNumbers::Fixed(samples[i], 2)) << samples[i];
+    }
 }
 
 }  // namespace
