@@ -1,0 +1,374 @@
+// Whole test runs through the windows: the unit simulator on a pseudo-terminal streams the force,
+// the operator's answers come from the scripted dialogs, and the stored rows are read back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include "catalogue/ui/FZelSelectLeverArm.h"
+#include "data/CZelBDataManager.h"
+#include "db/CSqlStatement.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "device/DeviceTestSupport.h"
+#include "platform/CDayNumber.h"
+#include "records/CForceCurveBlob.h"
+#include "records/CZelGroup.h"
+#include "records/CZelPerson.h"
+#include "settings/CZelSettings.h"
+#include "support/CModalScript.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+#include "test/ui/CZelTestCtrl.h"
+#include "test/ui/FBaseTestForm.h"
+#include "test/ui/FManualTestForm.h"
+#include "test/ui/FPrepareTestForm.h"
+#include "test/ui/FTestForm.h"
+#include "test/ui/FTestSettingsForm.h"
+
+namespace {
+
+// A person, Anna Berg, and an active leg machine with a left and a right movement and one lever arm.
+class TestRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
+        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
+        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
+        ASSERT_TRUE(connection->Open(folder.File("zel.s3db")));
+        manager = std::make_unique<CZelBDataManager>(std::move(connection));
+        CZelGroup group;
+        group.SetName(QStringLiteral("Adler"));
+        CZelGroup* storedGroup = manager->AddGroup(group);
+        ASSERT_NE(storedGroup, nullptr);
+        CZelPerson anna(storedGroup);
+        anna.SetFirstName(QStringLiteral("Anna"));
+        anna.SetLastName(QStringLiteral("Berg"));
+        anna.SetSex(QStringLiteral("W"));
+        ASSERT_TRUE(manager->AddPerson(anna));
+        person = &storedGroup->GetPersons().back();
+
+        CZelMachine leg;
+        leg.MachineName = QStringLiteral("Beinstrecker");
+        leg.Model = QStringLiteral("8370");
+        leg.Active = true;
+        leg.Parameter = 2.0f;
+        for (const char* name : {"Extension links", "Extension rechts"}) {
+            CZelMovement movement;
+            movement.MovementName = QString::fromLatin1(name);
+            leg.AppendMovement(movement);
+        }
+        CZelLeverArm arm;
+        arm.Name = QStringLiteral("Standard");
+        arm.Length = 395;
+        leg.AppendLeverArm(arm);
+        machine = manager->AddMachine(leg);
+        ASSERT_NE(machine, nullptr);
+        ZelSettings().SetDefaultMachine(machine->ID);
+        ZelSettings().SetContractions(2);
+        ZelSettings().SetUnits(true);
+        // The recording starts with the first line instead of after the unit's five-second lead-in.
+        TTestForm::Timings().LeadInSeconds = 0;
+    }
+    void TearDown() override {
+        TTestForm::Timings() = TTestForm::Timing();
+        qunsetenv("MYODEX_SERIAL_PORTS");
+        manager.reset();
+    }
+
+    sqlite3* Handle() const { return manager->GetDatabase().GetHandle(); }
+    int Count(const QString& sql) {
+        CSqlStatement query(Handle(), sql);
+        return query.Step() == CSqlStatement::StepResult::Row ? query.ColumnInt(0) : -1;
+    }
+    void Execute(const QString& sql) {
+        CSqlStatement statement(Handle(), sql);
+        ASSERT_NE(statement.Step(), CSqlStatement::StepResult::Error) << sql.toStdString();
+    }
+
+    // From the preparation to the measuring step with the unit found by the search.
+    void EnterMeasuring(CZelTestCtrl& ctrl, const QString& port) {
+        ctrl.ShowStep(CZelTestCtrl::Prepare);
+        ctrl.Frame()->show();
+        ctrl.PrepareForm()->ContinueBitBtn->click();
+        ASSERT_EQ(ctrl.CurrentStep(), CZelTestCtrl::Settings);
+        TTestSettingsForm* settings = ctrl.SettingsForm();
+        EXPECT_EQ(settings->NameLabel->text(), QStringLiteral("Anna Berg"));
+        EXPECT_EQ(settings->AgeLabel->text(), QStringLiteral("- - -"));
+        EXPECT_EQ(settings->RepsUpDown->value(), 2);
+        ASSERT_TRUE(WaitUntil([&] { return settings->ComputerRadioButton->isChecked(); }, 20000));
+        EXPECT_EQ(settings->StatusLabel->text(), TTestSettingsForm::ConnectedText());
+        EXPECT_EQ(settings->COMComboBox->currentText(), port);
+        settings->ContinueBitBtn->click();
+        ASSERT_EQ(ctrl.CurrentStep(), CZelTestCtrl::Measure);
+        EXPECT_EQ(ctrl.PortName(), port);
+        // One lever arm: taken without asking.
+        EXPECT_EQ(ctrl.LeverArmLength(), 395);
+    }
+
+    // "Messen", then waits for the verdict the scripted dialogs give.
+    static bool Measure(TTestForm& form) {
+        form.ContinueBitBtn->click();
+        return form.IsRecording() && WaitUntil([&] { return !form.IsRecording(); }, 20000);
+    }
+
+    CTempFolder folder;
+    std::unique_ptr<CZelBDataManager> manager;
+    CZelPerson* person = nullptr;
+    CZelMachine* machine = nullptr;
+};
+
+TEST_F(TestRunTest, MeasuredPerformancesAreStoredWithTheirCurvesAndAFailedSaveKeepsThem) {
+    SimulatorProcess simulator(MYODEX_UNIT_SIM,
+                               {"--peak", "42.7", "--noise", "0", "--onset", "0.3", "--plateau", "1"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CModalScript modal;
+    {
+        CZelTestCtrl ctrl(*manager, *person, dialogs);
+        ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+        TTestForm& form = *ctrl.TestForm();
+        ASSERT_EQ(form.ResultsListView->topLevelItemCount(), 4);
+
+        // The first result is refused and measured again; the third performance is skipped.
+        dialogs.questionAnswers = {false, true, true, true};
+        ASSERT_TRUE(Measure(form));
+        EXPECT_EQ(form.Steps().CurrentIndex(), 0);
+        EXPECT_FALSE(form.BackBitBtn->isEnabled());
+        EXPECT_EQ(form.HelpMemo->toPlainText(), TTestForm::HelpText(CMeasurementSteps::EHelp::Repeat));
+        ASSERT_TRUE(Measure(form));
+        ASSERT_TRUE(Measure(form));
+        form.SkipBitBtn->click();
+        ASSERT_TRUE(Measure(form));
+        EXPECT_EQ(form.ContinueBitBtn->text(), QStringLiteral("Speichern"));
+        EXPECT_EQ(form.ResultsListView->topLevelItem(0)->text(1), QStringLiteral("42"));
+        EXPECT_EQ(form.ResultsListView->topLevelItem(2)->text(1), QStringLiteral("-"));
+        const QStringList asked = dialogs.Texts(QStringLiteral("question"));
+        ASSERT_EQ(asked.size(), 4);
+        EXPECT_EQ(asked[0], QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42 kg"));
+
+        // The file refuses every write: the frame stays open with the curves, and saving again
+        // once the file takes writes stores the test.
+        Execute(QStringLiteral("PRAGMA query_only = 1;"));
+        modal.On(QStringLiteral("TestInfoForm"),
+                 [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click(); });
+        form.ContinueBitBtn->click();
+        EXPECT_EQ(ctrl.SavedTest(), nullptr);
+        EXPECT_TRUE(ctrl.Frame()->isVisible());
+        // The engine's own words reach the user.
+        EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), QStringLiteral("readonly database")));
+        EXPECT_EQ(form.Steps().Test().GetPerformances().front().GetData().size(), 250);
+        Execute(QStringLiteral("PRAGMA query_only = 0;"));
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MyodexTests;")), 0);
+
+        modal.On(QStringLiteral("TestInfoForm"),
+                 [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click(); });
+        form.ContinueBitBtn->click();
+        ASSERT_NE(ctrl.SavedTest(), nullptr);
+        EXPECT_FALSE(ctrl.Frame()->isVisible());
+        EXPECT_EQ(ctrl.SavedTest()->GetName(),
+                  QStringLiteral("AB ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                      QStringLiteral(" - 1"));
+    }
+    EXPECT_EQ(modal.unexpected, 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MyodexTests;")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT LeverArmLength FROM MyodexTests;")), 395);
+    CSqlStatement rows(Handle(),
+                       QStringLiteral("SELECT ExecuteNumber, Result, Data FROM MyodexTestPerformances "
+                                      "ORDER BY ExecuteNumber;"));
+    int n = 0;
+    while (rows.Step() == CSqlStatement::StepResult::Row) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(rows.ColumnInt(0), n);
+        EXPECT_DOUBLE_EQ(rows.ColumnDouble(1), 42.7);
+        const QByteArray data = rows.ColumnBlob(2);
+        EXPECT_EQ(data.size(), 2000);
+        const QVector<double> curve = CForceCurveBlob::Decode(data);
+        EXPECT_DOUBLE_EQ(*std::max_element(curve.begin(), curve.end()), 42.7);
+        ++n;
+    }
+    EXPECT_EQ(n, 3);
+    // The set-up's choices are kept for the next test.
+    EXPECT_EQ(ZelSettings().GetDefaultMachine(), machine->ID);
+    EXPECT_EQ(ZelSettings().GetContractions(), 2);
+}
+
+TEST_F(TestRunTest, AUnitThatStopsStreamingEndsTheRecordingWithAMessage) {
+    SimulatorProcess simulator(MYODEX_UNIT_SIM,
+                               {"--peak", "30", "--noise", "0", "--onset", "0.3", "--stop-after", "60"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+    TTestForm& form = *ctrl.TestForm();
+    form.ContinueBitBtn->click();
+    ASSERT_TRUE(form.IsRecording());
+    // 60 lines take 1.2 s; the window gives up after one silent second.
+    ASSERT_TRUE(WaitUntil([&] { return !form.IsRecording(); }, 6000));
+    EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), TTestForm::ConnectionLostText()));
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
+    // As after "Nein": the same performance can be measured again.
+    EXPECT_EQ(form.Steps().CurrentIndex(), 0);
+    EXPECT_TRUE(form.ContinueBitBtn->isEnabled());
+    EXPECT_TRUE(form.SkipBitBtn->isEnabled());
+    EXPECT_EQ(form.ContinueBitBtn->text(), QStringLiteral("Messen"));
+    // Nothing was accepted, so closing asks nothing.
+    form.CloseBitBtn->click();
+    EXPECT_FALSE(ctrl.Frame()->isVisible());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(TestRunTest, ClosingWithAcceptedResultsAsksFirst) {
+    SimulatorProcess simulator(MYODEX_UNIT_SIM, {"--peak", "20", "--noise", "0", "--onset", "0.3"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+    TTestForm& form = *ctrl.TestForm();
+    dialogs.questionAnswers = {true};
+    ASSERT_TRUE(Measure(form));
+    // Closing during the next countdown: the recording stops first, then the question; "Nein" stays.
+    form.ContinueBitBtn->click();
+    ASSERT_TRUE(form.IsRecording());
+    dialogs.questionAnswers = {false, true};
+    form.CloseBitBtn->click();
+    EXPECT_FALSE(form.IsRecording());
+    EXPECT_TRUE(ctrl.Frame()->isVisible());
+    EXPECT_TRUE(
+        dialogs.Saw(QStringLiteral("question"), QStringLiteral("wirklich ohne Speichern schließen?")));
+    EXPECT_EQ(form.Steps().CurrentIndex(), 1);
+    EXPECT_TRUE(form.ContinueBitBtn->isEnabled());
+    form.CloseBitBtn->click();
+    EXPECT_FALSE(ctrl.Frame()->isVisible());
+    EXPECT_EQ(ctrl.SavedTest(), nullptr);
+}
+
+// Typing as the keyboard does, so the field's validator sees every character.
+void Type(QLineEdit* field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+TEST_F(TestRunTest, ManualEntryStoresTheTypedResultsWithoutCurves) {
+    CScriptedUserDialogs dialogs;
+    CModalScript modal;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ctrl.SetMachine(machine);
+    ctrl.SetContractions(3);
+    ctrl.Frame()->show();
+    ctrl.ShowStep(CZelTestCtrl::Manual);
+    TManualTestForm& form = *ctrl.ManualForm();
+    const std::vector<QLineEdit*>& fields = form.EntryFields();
+    ASSERT_EQ(fields.size(), 6u);
+    EXPECT_EQ(fields[0]->objectName(), QStringLiteral("M0_0Edit"));
+    EXPECT_EQ(fields[5]->objectName(), QStringLiteral("M1_2Edit"));
+    EXPECT_EQ(fields[3]->y() - fields[0]->y(), 74);
+    EXPECT_EQ(fields[1]->x() - fields[0]->x(), 110);
+    EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
+
+    // Saving with nothing usable typed stores nothing.
+    Type(fields[1], QStringLiteral("-5"));
+    Type(fields[2], QStringLiteral("1e5"));
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("5"));
+    EXPECT_EQ(fields[2]->text(), QStringLiteral("15"));
+    fields[1]->clear();
+    fields[2]->clear();
+    form.ContinueBitBtn->click();
+    EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), TManualTestForm::NoResultText()));
+
+    Type(fields[0], QStringLiteral("12.5"));
+    Type(fields[4], QStringLiteral("30,25"));
+    form.DatePicker->setDate(QDate(2026, 3, 3));
+    form.TimePicker->setTime(QTime(14, 30));
+    modal.On(QStringLiteral("TestInfoForm"),
+             [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click(); });
+    form.ContinueBitBtn->click();
+    ASSERT_NE(ctrl.SavedTest(), nullptr);
+    EXPECT_EQ(ctrl.SavedTest()->GetAdditionalInfo(), TManualTestForm::ManualInfoText());
+    EXPECT_EQ(ctrl.LeverArmLength(), 395);
+    CSqlStatement rows(
+        Handle(), QStringLiteral("SELECT p.Result, length(p.Data), t.Created FROM MyodexTestPerformances p "
+                                 "JOIN MyodexTests t ON t.ID = p.TestID ORDER BY p.ExecuteNumber;"));
+    ASSERT_EQ(rows.Step(), CSqlStatement::StepResult::Row);
+    EXPECT_DOUBLE_EQ(rows.ColumnDouble(0), 12.5);
+    EXPECT_EQ(rows.ColumnInt(1), 0);
+    EXPECT_EQ(CDayNumber::ToDateTime(rows.ColumnDouble(2)), QDateTime(QDate(2026, 3, 3), QTime(14, 30)));
+    ASSERT_EQ(rows.Step(), CSqlStatement::StepResult::Row);
+    EXPECT_DOUBLE_EQ(rows.ColumnDouble(0), 30.25);
+    EXPECT_EQ(rows.Step(), CSqlStatement::StepResult::Done);
+}
+
+TEST_F(TestRunTest, TheSaveDialogAsksAgainUntilTheNameIsAcceptableAndSixLeverArmsAreOffered) {
+    CZelTest earlier(person);
+    earlier.SetName(QStringLiteral("Maximalkraft"));
+    earlier.SetMachine(machine, machine->ID);
+    ASSERT_NE(manager->AddTest(earlier), nullptr);
+    for (int i = 2; i <= 6; ++i) {
+        CZelLeverArm arm;
+        arm.Name = QStringLiteral("Position %1").arg(i);
+        arm.Length = 300 + 10 * i;
+        machine->AppendLeverArm(arm);
+    }
+    ASSERT_TRUE(manager->UpdateMachine(*machine));
+
+    CScriptedUserDialogs dialogs;
+    CModalScript modal;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ctrl.SetMachine(machine);
+    ctrl.SetContractions(1);
+    ctrl.Frame()->show();
+    int columns = 0;
+    modal.On(QStringLiteral("SelectLeverArmForm"), [&](QWidget* w) {
+        columns = static_cast<TSelectLeverArmForm*>(w)->Columns();
+        static_cast<TSelectLeverArmForm*>(w)->Items[3]->setChecked(true);
+        w->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+    ctrl.ShowStep(CZelTestCtrl::Manual);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(ctrl.LeverArmLength(), 340);
+
+    Type(ctrl.ManualForm()->EntryFields()[0], QStringLiteral("20"));
+    QStringList shownNames;
+    const auto answer = [&](const QString& name) {
+        modal.On(QStringLiteral("TestInfoForm"), [&shownNames, name](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("EditTestName"));
+            shownNames << edit->text();
+            edit->setText(name);
+            w->findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+        });
+    };
+    answer(QStringLiteral("   "));
+    answer(QStringLiteral("Kraft \u03a9"));
+    answer(QStringLiteral("Maximalkraft"));
+    answer(QStringLiteral("  Neu"));
+    ctrl.ManualForm()->ContinueBitBtn->click();
+    ASSERT_NE(ctrl.SavedTest(), nullptr);
+    EXPECT_EQ(ctrl.SavedTest()->GetName(), QStringLiteral("Neu"));
+    EXPECT_EQ(ctrl.SavedTest()->GetLeverArmLength(), 340);
+    const QStringList messages = dialogs.Texts(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[0], QStringLiteral("Der Name des Tests kann nicht leer sein"));
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("\u03a9"))) << messages[1].toStdString();
+    EXPECT_EQ(messages[2], QStringLiteral("Bitte wählen Sie einen eindeutigen Testnamen aus"));
+    // The proposal first, then what the user typed each time.
+    EXPECT_EQ(shownNames.mid(1), QStringList({"   ", "Kraft \u03a9", "Maximalkraft"}));
+    EXPECT_TRUE(shownNames[0].startsWith(QStringLiteral("AB "))) << shownNames[0].toStdString();
+}
+
+}  // namespace
