@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <optional>
 
+#include "analysis/CAnalysisTest.h"
+#include "analysis/ui/FAnalyzeForm.h"
+#include "analysis/ui/FComparisonForm.h"
 #include "app/CStartupError.h"
 #include "app/FBSettingsForm.h"
 #include "app/FDBInfoForm.h"
@@ -387,7 +390,59 @@ void CZelBMainCtrl::AnalyseSelectedTest() {
     }
 }
 
-void CZelBMainCtrl::AnalyseTest(CZelTest*) {}
+bool CZelBMainCtrl::EnsurePerformances(CZelTest& test) {
+    if (test.GetPerformances().empty() && m_dataManager) {
+        m_dataManager->LoadPerformances(test);
+    }
+    return !test.GetPerformances().empty();
+}
+
+void CZelBMainCtrl::AnalyseTest(CZelTest* test) {
+    if (!test) {
+        return;
+    }
+    if (!EnsurePerformances(*test)) {
+        UserDialogs().Message(QStringLiteral("Die Testdaten sind beschädigt!"));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window keeps its own copy: the browser may reload or delete the test while it is open.
+    auto* form = new TAnalyzeForm(&m_window, this, CAnalysisTest::FromTest(*test));
+    form->show();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CZelBMainCtrl::AnalyseTestByID(int personId, int testId) {
+    CZelTest* found = nullptr;
+    if (m_dataManager) {
+        for (CZelGroup* group = m_dataManager->FirstGroup(); group && !found;
+             group = m_dataManager->NextGroup()) {
+            for (const CZelPerson& person : group->GetPersons()) {
+                if (person.GetID() != personId) {
+                    continue;
+                }
+                for (CZelTest* test = m_dataManager->FirstTestOfPerson(&person); test;
+                     test = m_dataManager->NextTestOfPerson()) {
+                    if (test->GetID() == testId) {
+                        found = test;
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+    }
+    if (!found) {
+        UserDialogs().Message(QStringLiteral("Der Test ist nicht mehr in der Datenbank vorhanden!"));
+        return;
+    }
+    AnalyseTest(found);
+}
+
+void CZelBMainCtrl::SetCommandHandlers(std::function<void(QObject*)> exportHandler,
+                                       std::function<void(bool)> printHandler) {
+    m_window.SetCommandHandlers(std::move(exportHandler), std::move(printHandler));
+}
 
 void CZelBMainCtrl::ShowDatabaseInfoWindow() {
     if (m_dataManager) {
@@ -418,6 +473,73 @@ bool CZelBMainCtrl::PerformTest() {
     }
     return true;
 }
-void CZelBMainCtrl::CompareGroupTests() {}
-void CZelBMainCtrl::ComparePersonTests() {}
-void CZelBMainCtrl::CompareCollectedTests() {}
+void CZelBMainCtrl::CompareTests(const QList<CZelTest*>& tests, const QString& caption) {
+    if (tests.isEmpty()) {
+        UserDialogs().Message(QStringLiteral("Nichts zu vergleichen!"));
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<CAnalysisTest> copies;
+    copies.reserve(std::size_t(tests.size()));
+    for (const CZelTest* test : tests) {
+        copies.push_back(CAnalysisTest::FromTest(*test));
+    }
+    auto* form = new TComparisonForm(&m_window, this, caption, std::move(copies));
+    form->show();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CZelBMainCtrl::CollectPersonTests(const CZelPerson* person, QList<CZelTest*>& tests) {
+    if (!person || !m_dataManager) {
+        return;
+    }
+    QList<CZelTest*> all;
+    for (CZelTest* test = m_dataManager->FirstTestOfPerson(person); test;
+         test = m_dataManager->NextTestOfPerson()) {
+        all << test;
+    }
+    for (CZelTest* test : all) {
+        if (EnsurePerformances(*test)) {
+            tests << test;
+        }
+    }
+}
+
+void CZelBMainCtrl::CompareGroupTests() {
+    const CZelGroup* group = m_browserCtrl ? m_browserCtrl->GetCurrentGroup() : nullptr;
+    if (!group) {
+        return;
+    }
+    QList<CZelTest*> tests;
+    for (const CZelPerson& person : group->GetPersons()) {
+        CollectPersonTests(&person, tests);
+    }
+    CompareTests(tests, group->GetName());
+}
+
+void CZelBMainCtrl::ComparePersonTests() {
+    const CZelPerson* person = GetSelectedPerson();
+    QList<CZelTest*> tests;
+    CollectPersonTests(person, tests);
+    CompareTests(tests,
+                 person ? person->GetFirstName() + QLatin1Char(' ') + person->GetLastName() : QString());
+}
+
+void CZelBMainCtrl::CompareCollectedTests() {
+    if (!m_browserCtrl) {
+        return;
+    }
+    QList<CZelTest*> tests;
+    for (CZelTest* test : m_browserCtrl->ContentsTests()) {
+        if (test && EnsurePerformances(*test)) {
+            tests << test;
+        }
+    }
+    QString caption;
+    if (GetBrowserMode() == 2) {
+        caption = QStringLiteral("Zwischenspeicher");
+    } else if (const CZelPerson* person = GetSelectedPerson()) {
+        caption = person->GetFirstName() + QLatin1Char(' ') + person->GetLastName();
+    }
+    CompareTests(tests, caption);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -44,8 +45,14 @@ public:
     void ShowEmbeddedForm(QWidget* form) override;
     // Applies the enabling rules of the main window's commands to the browser's selection.
     void UpdateCommands() override;
-    // Opens the analysis window on the test (comes with the analysis).
+    // Loads the test's performances when needed and opens the analysis window beside the main window
+    // on a copy of the test; "Die Testdaten sind beschädigt!" when the test has no performances.
     void AnalyseTest(CZelTest* test) override;
+    // The analysis of the stored test of that ID among the person's tests; a test deleted meanwhile
+    // is reported.
+    void AnalyseTestByID(int personId, int testId) override;
+    void SetCommandHandlers(std::function<void(QObject*)> exportHandler,
+                            std::function<void(bool)> printHandler) override;
     // The database information window on the open database, in front of the main window.
     void ShowDatabaseInfoWindow() override;
     // The browser's current test, or else the test of its focused row.
@@ -78,8 +85,12 @@ public:
     void ChangeDatabase();
     void ShowDatabaseInfo();
 
-    // Commands whose windows are not part of the program yet; the main window keeps them disabled.
+    // A test run for the selected person; the saved test opens in the analysis.
     bool PerformTest();
+    // The comparison window on copies of the tests (those with performances), or "Nichts zu
+    // vergleichen!" when there is none.
+    void CompareTests(const QList<CZelTest*>& tests, const QString& caption);
+    // Every test of the selected person, of the selected group's persons, or of the browser's list.
     void CompareGroupTests();
     void ComparePersonTests();
     void CompareCollectedTests();
@@ -105,6 +116,12 @@ public:
     static QString SettingsFileName() { return QStringLiteral("Settings.ini"); }
 
 private:
+    // The tests of the person whose performances are loaded or load now, appended in the data
+    // manager's order.
+    void CollectPersonTests(const CZelPerson* person, QList<CZelTest*>& tests);
+    // Loads the performances when the test has none yet; false when it still has none.
+    bool EnsurePerformances(CZelTest& test);
+
     // Returns the "ZEL Labs" folder that holds the settings and the database folder.
     QString FindOrChooseBaseFolder(bool oldSettingsInCurrentFolder);
     // Opens the database, trying no key, the built-in key and the user's password; returns the

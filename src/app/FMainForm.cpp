@@ -219,12 +219,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     clientLayout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(client);
 
-    // Commands whose windows are not part of the program yet.
-    for (QObject* command :
-         std::initializer_list<QObject*>{AnalyseToolButton, AnalyseItem, CompareToolButton, CompareItem}) {
-        SetCommandAvailable(command, false);
-    }
-
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_controller = std::make_unique<CZelBMainCtrl>(*this);

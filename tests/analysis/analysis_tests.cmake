@@ -3,3 +3,6 @@ myodex_add_test(analysis_values_tests SOURCES
   AnalysisValuesTest.cpp
   ComparisonTest.cpp
 )
+
+# The analysis and comparison windows on a small database, off screen.
+myodex_add_test(analysis_window_tests WIDGETS SOURCES AnalysisWindowTest.cpp)

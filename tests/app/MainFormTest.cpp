@@ -163,7 +163,9 @@ TEST_F(MainFormTest, EnablingRulesOverTheSelectionLevels) {
 TEST_F(MainFormTest, CommandsWithoutTheirWindowStayDisabledWhateverTheSelection) {
     TMainForm window;
     ASSERT_NE(window.GetController(), nullptr);
-    ASSERT_TRUE(window.UnavailableCommands().contains(window.AnalyseToolButton));
+    // Every command has its window by now; two stand in for one that would not.
+    window.SetCommandAvailable(window.AnalyseToolButton, false);
+    window.SetCommandAvailable(window.PerformTestToolButton, false);
     window.ApplyEnablingRules(3);
     EXPECT_FALSE(window.AnalyseToolButton->isEnabled());
     EXPECT_FALSE(window.PerformTestToolButton->isEnabled());

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include "analysis/CAnalysisTest.h"
+#include "analysis/CZelAnalysisValues.h"
+
+class CZelMainCtrl;
+class QButtonGroup;
+class QChart;
+class QChartView;
+class QFrame;
+class QGroupBox;
+class QHorizontalBarSeries;
+class QLabel;
+class QPieSeries;
+class QPieSlice;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+
+// "Analyse": everything computed from one stored test, beside the main window. The window works on
+// its own copy of the test, so a reload or a deletion in the data manager never reaches it; it frees
+// itself when closed.
+class TAnalyzeForm : public QWidget {
+    Q_OBJECT
+public:
+    // mainCtrl may be none (then no print or export hooks are registered).
+    TAnalyzeForm(QWidget* owner, CZelMainCtrl* mainCtrl, CAnalysisTest test);
+    ~TAnalyzeForm() override;
+
+    const CAnalysisTest& Test() const { return m_test; }
+    const CAnalysisTest& BestResults() const { return m_best; }
+    bool Repeated() const { return m_repeated; }
+    // The kind the result chart shows (the unit choice, or measured force without a conversion).
+    CZelAnalysisValues::EValueKind ChosenKind() const;
+    // False when the first performance has no samples: only bars can be shown.
+    bool CanShowLines() const { return m_canShowLines; }
+    // The slices in pie order (best-results indexes), as last drawn.
+    const std::vector<std::size_t>& PieSlices() const { return m_pieOrder; }
+    // The pointer read-out for a point of the result chart (chart coordinates): value, time, quotient.
+    QString ReadOut(double value, double seconds) const;
+
+    // Layout.
+    QFrame* HeaderPanel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QChartView* ResultChart = nullptr;
+    QLabel* ValuesLabel = nullptr;
+    QGroupBox* ShowRadioGroup = nullptr;
+    QGroupBox* UnitsRadioGroup = nullptr;
+    QTreeWidget* ResultListView = nullptr;
+    QChartView* ComparisonChart = nullptr;
+    QHorizontalBarSeries* ComparisonSeries = nullptr;
+    QPieSeries* PieSeries = nullptr;
+    QGroupBox* ComparisonRadioGroup = nullptr;
+    QTreeWidget* ComparisonListView = nullptr;
+    // The texts beside the header's captions, in the order of the header items.
+    QList<QLabel*> HeaderCaptions;
+    QList<QLabel*> HeaderValues;
+
+    // Handlers.
+    void FormActivate();
+    void FormClose();
+    // 0 bars, 1 lines (radio group index); also the handler of the unit choice.
+    void ShowRadioGroupClick();
+    // 0 bars, 1 pie.
+    void ComparisonRadioGroupClick();
+    void ResultChartMouseMove(const QPoint& position);
+    // The hooks lent to the main window.
+    void PrintAnalysis(bool preview);
+    void ExportAnalysis(QObject* sender);
+
+    // Choices as indexes, for the handlers and tests.
+    int ShowIndex() const;
+    void SetShowIndex(int index);
+    int UnitsIndex() const;
+    void SetUnitsIndex(int index);
+    int ComparisonIndex() const;
+    void SetComparisonIndex(int index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateLayout();
+    QWidget* CreateResultsPage();
+    QWidget* CreateComparisonPage();
+    void FillHeader();
+    void FillResultsTable();
+    void FillRatioTable();
+    void DrawBars();
+    void DrawLines();
+    void DrawRatioBars();
+    void DrawPie();
+    void SetLeftAxisTitle();
+    QString LeftAxisTitle() const;
+
+    CZelMainCtrl* m_mainCtrl = nullptr;
+    CAnalysisTest m_test;
+    CAnalysisTest m_best;
+    bool m_repeated = false;
+    bool m_canShowLines = true;
+    bool m_metric = true;
+    std::vector<std::size_t> m_pieOrder;
+    QButtonGroup* m_showGroup = nullptr;
+    QButtonGroup* m_unitsGroup = nullptr;
+    QButtonGroup* m_comparisonGroup = nullptr;
+    QChart* m_resultChart = nullptr;
+    QChart* m_comparisonChart = nullptr;
+    bool m_closed = false;
+};

@@ -1,0 +1,411 @@
+#include "analysis/ui/FComparisonForm.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "analysis/CAnalysisNumbers.h"
+#include "analysis/ui/CAnalysisCommandHooks.h"
+#include "browser/CZelMainCtrl.h"
+#include "settings/CZelSettings.h"
+
+namespace {
+
+const QColor kPointColour(Qt::blue);
+const QColor kChosenColour(Qt::red);
+
+QTreeWidget* ListView(QWidget* parent, const char* name) {
+    auto* view = new QTreeWidget(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRootIsDecorated(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
+}
+
+void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
+    view->clear();
+    view->setColumnCount(int(table.Captions.size()));
+    view->setHeaderLabels(table.Captions);
+    for (const CAnalysisTable::CRow& row : table.Rows) {
+        auto* item = new QTreeWidgetItem(view, QStringList{row.Caption} + row.Cells);
+        for (int column = 4; column < item->columnCount(); ++column) {
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    view->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+QLabel* HeaderValue(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+}  // namespace
+
+TComparisonForm::TComparisonForm(QWidget* owner, CZelMainCtrl* mainCtrl, const QString& origin,
+                                 std::vector<CAnalysisTest> tests)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      m_mainCtrl(mainCtrl),
+      m_comparison(std::move(tests)) {
+    setObjectName(QStringLiteral("ComparisonForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tests vergleichen"));
+    m_metric = ZelSettings().GetUnits();
+    CreateLayout();
+    resize(910, 605);
+
+    OriginLabel->setText(origin);
+    MachineComboBox->addItems(m_comparison.MachineNames());
+    MachineComboBox->setCurrentIndex(0);
+    FillMovements();
+    for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
+        ValueComboBox->addItem(CZelComparison::ValueCaption(CZelComparison::EValue(kind), m_metric));
+    }
+    ValueComboBox->setCurrentIndex(0);
+    Reselect();
+    DrawChart();
+    FillTables();
+    connect(MachineComboBox, &QComboBox::activated, this, [this] { MachineComboBoxChange(); });
+    connect(MovementComboBox, &QComboBox::activated, this, [this] { MovementComboBoxChange(); });
+    connect(ValueComboBox, &QComboBox::activated, this, [this] { ValueComboBoxChange(); });
+}
+
+TComparisonForm::~TComparisonForm() {
+    FormClose();
+}
+
+void TComparisonForm::CreateLayout() {
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("HeaderPanel"));
+    auto* grid = new QGridLayout(header);
+    OriginLabel = HeaderValue(header, "OriginLabel");
+    CountLabel = HeaderValue(header, "CountLabel");
+    AverageLabel = HeaderValue(header, "AverageLabel");
+    BestLabel = HeaderValue(header, "BestLabel");
+    BestNameLabel = HeaderValue(header, "BestNameLabel");
+    WorstLabel = HeaderValue(header, "WorstLabel");
+    WorstNameLabel = HeaderValue(header, "WorstNameLabel");
+    grid->addWidget(new QLabel(QStringLiteral("Proband:"), header), 0, 0);
+    grid->addWidget(OriginLabel, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Anzahl:"), header), 1, 0);
+    grid->addWidget(CountLabel, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Durchschnitt:"), header), 2, 0);
+    grid->addWidget(AverageLabel, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bestes Ergebnis:"), header), 0, 2);
+    grid->addWidget(BestLabel, 0, 3);
+    grid->addWidget(BestNameLabel, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Schlechtestes Ergebnis:"), header), 0, 4);
+    grid->addWidget(WorstLabel, 0, 5);
+    grid->addWidget(WorstNameLabel, 1, 5);
+    grid->setColumnStretch(6, 1);
+    layout->addWidget(header);
+
+    auto* middle = new QHBoxLayout;
+    m_chart = new QChart;
+    m_chart->legend()->hide();
+    ComparisonChart = new QChartView(m_chart, this);
+    ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
+    ComparisonChart->setRenderHint(QPainter::Antialiasing);
+    PointSeries = new QScatterSeries;
+    PointSeries->setObjectName(QStringLiteral("PointSeries"));
+    PointSeries->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    PointSeries->setMarkerSize(10);
+    PointSeries->setColor(kPointColour);
+    PointSeries->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    PointSeries->setPointLabelsVisible(false);
+    PointSeries->setPointLabelsClipping(false);
+    AverageSeries = new QLineSeries;
+    AverageSeries->setObjectName(QStringLiteral("AverageSeries"));
+    AverageSeries->setColor(Qt::darkGreen);
+    m_chart->addSeries(AverageSeries);
+    m_chart->addSeries(PointSeries);
+    m_bottomAxis = new QValueAxis;
+    m_bottomAxis->setTitleText(QStringLiteral("Durchführung #"));
+    m_bottomAxis->setLabelFormat(QStringLiteral("%d"));
+    m_leftAxis = new QValueAxis;
+    m_chart->addAxis(m_bottomAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_leftAxis, Qt::AlignLeft);
+    for (QAbstractSeries* series :
+         {static_cast<QAbstractSeries*>(PointSeries), static_cast<QAbstractSeries*>(AverageSeries)}) {
+        series->attachAxis(m_bottomAxis);
+        series->attachAxis(m_leftAxis);
+    }
+    connect(PointSeries, &QScatterSeries::clicked, this, [this](const QPointF& point) {
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            if (qFuzzyCompare(m_points[i].X, point.x()) &&
+                qFuzzyCompare(1.0 + m_points[i].Y, 1.0 + point.y())) {
+                ComparisonChartClickSeries(int(i));
+                return;
+            }
+        }
+    });
+    middle->addWidget(ComparisonChart, 1);
+
+    auto* panel = new QVBoxLayout;
+    MachineComboBox = new QComboBox(this);
+    MachineComboBox->setObjectName(QStringLiteral("MachineComboBox"));
+    MovementComboBox = new QComboBox(this);
+    MovementComboBox->setObjectName(QStringLiteral("MovementComboBox"));
+    ValueComboBox = new QComboBox(this);
+    ValueComboBox->setObjectName(QStringLiteral("ValueComboBox"));
+    for (QComboBox* box : {MachineComboBox, MovementComboBox, ValueComboBox}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    panel->addWidget(new QLabel(QStringLiteral("Gerät"), this));
+    panel->addWidget(MachineComboBox);
+    panel->addWidget(new QLabel(QStringLiteral("Bewegung"), this));
+    panel->addWidget(MovementComboBox);
+    panel->addWidget(new QLabel(QStringLiteral("Wert"), this));
+    panel->addWidget(ValueComboBox);
+    MarksCheckBox = new QCheckBox(QStringLiteral("Wert markieren"), this);
+    MarksCheckBox->setObjectName(QStringLiteral("MarksCheckBox"));
+    connect(MarksCheckBox, &QCheckBox::toggled, this, [this] { MarksCheckBoxClick(); });
+    panel->addWidget(MarksCheckBox);
+    AnalyzeLabel = new QLabel(QStringLiteral("Gewählten Test analysieren"), this);
+    AnalyzeLabel->setObjectName(QStringLiteral("AnalyzeLabel"));
+    QFont underlined = AnalyzeLabel->font();
+    underlined.setUnderline(true);
+    AnalyzeLabel->setFont(underlined);
+    AnalyzeLabel->setCursor(Qt::PointingHandCursor);
+    AnalyzeLabel->setEnabled(false);
+    AnalyzeLabel->installEventFilter(this);
+    panel->addWidget(AnalyzeLabel);
+    panel->addStretch();
+    middle->addLayout(panel);
+    layout->addLayout(middle, 3);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    ResultListView = ListView(PageControl, "ResultListView");
+    RecruitmentListView = ListView(PageControl, "RecruitmentListView");
+    PageControl->addTab(ResultListView, QStringLiteral("Ergebnisse"));
+    PageControl->addTab(RecruitmentListView, QStringLiteral("Kraftentwicklung"));
+    for (QTreeWidget* table : {ResultListView, RecruitmentListView}) {
+        connect(table, &QTreeWidget::currentItemChanged, this, [this, table](QTreeWidgetItem* current) {
+            if (current) {
+                ResultListViewSelectItem(table, table->indexOfTopLevelItem(current));
+            }
+        });
+    }
+    layout->addWidget(PageControl, 2);
+}
+
+CZelComparison::EValue TComparisonForm::ChosenValue() const {
+    return CZelComparison::EValue(std::max(0, ValueComboBox->currentIndex()));
+}
+
+int TComparisonForm::SelectedRow() const {
+    QTreeWidgetItem* item = ResultListView->currentItem();
+    return item && item->isSelected() ? ResultListView->indexOfTopLevelItem(item) : -1;
+}
+
+void TComparisonForm::FillMovements() {
+    MovementComboBox->clear();
+    MovementComboBox->addItems(m_comparison.MovementNames(MachineComboBox->currentText()));
+    MovementComboBox->setCurrentIndex(0);
+}
+
+void TComparisonForm::Reselect() {
+    m_comparison.Select(MachineComboBox->currentText(), MovementComboBox->currentText());
+    CountLabel->setText(QString::number(m_comparison.Selection().size()));
+}
+
+void TComparisonForm::DrawChart() {
+    const CZelComparison::EValue kind = ChosenValue();
+    m_points = m_comparison.Points(kind, m_metric);
+    m_highlighted = -1;
+    QList<QPointF> points;
+    for (const CZelComparison::CPoint& point : m_points) {
+        points.append(QPointF(point.X, point.Y));
+    }
+    PointSeries->clearPointsConfiguration();
+    PointSeries->replace(points);
+    const CZelComparison::CStatistics statistics = CZelComparison::Statistics(m_points);
+    const double n = double(m_comparison.Selection().size());
+    AverageSeries->replace({QPointF(0.7, statistics.Average), QPointF(n + 0.3, statistics.Average)});
+    AverageLabel->setText(CAnalysisNumbers::Fixed(statistics.Average, 2));
+    // Best and worst come from plotted values only; with none there is nothing to name.
+    BestLabel->setText(statistics.BestEntry ? CAnalysisNumbers::Fixed(statistics.Best, 2)
+                                            : QStringLiteral("-"));
+    WorstLabel->setText(statistics.WorstEntry ? CAnalysisNumbers::Fixed(statistics.Worst, 2)
+                                              : QStringLiteral("-"));
+    BestNameLabel->setText(statistics.BestEntry ? m_comparison.PersonName(*statistics.BestEntry) : QString());
+    WorstNameLabel->setText(statistics.WorstEntry ? m_comparison.PersonName(*statistics.WorstEntry)
+                                                  : QString());
+    const auto [left, right] = m_comparison.BottomAxis();
+    m_bottomAxis->setRange(left, right);
+    const auto [low, high] = CZelComparison::LeftAxis(m_points);
+    m_leftAxis->setRange(low, high);
+    m_leftAxis->setTitleText(CZelComparison::ValueCaption(kind, m_metric));
+    ColourPoints();
+    const int row = SelectedRow();
+    if (row >= 0) {
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            if (int(m_points[i].Entry) == row) {
+                m_highlighted = int(i);
+            }
+        }
+        ColourPoints();
+    }
+}
+
+void TComparisonForm::ColourPoints() {
+    for (int i = 0; i < int(m_points.size()); ++i) {
+        PointSeries->setPointConfiguration(i, QXYSeries::PointConfiguration::Color,
+                                           i == m_highlighted ? kChosenColour : kPointColour);
+    }
+}
+
+void TComparisonForm::FillTables() {
+    m_guard = true;
+    FillTable(ResultListView, m_comparison.ResultsTable(m_metric));
+    FillTable(RecruitmentListView, m_comparison.RecruitmentTable(m_metric));
+    m_guard = false;
+    AnalyzeLabel->setEnabled(false);
+}
+
+void TComparisonForm::MachineComboBoxChange() {
+    FillMovements();
+    Reselect();
+    DrawChart();
+    FillTables();
+}
+
+void TComparisonForm::MovementComboBoxChange() {
+    Reselect();
+    DrawChart();
+    FillTables();
+}
+
+void TComparisonForm::ValueComboBoxChange() {
+    DrawChart();
+}
+
+void TComparisonForm::MarksCheckBoxClick() {
+    PointSeries->setPointLabelsVisible(MarksCheckBox->isChecked());
+}
+
+void TComparisonForm::SelectRow(QTreeWidget* table, int row, bool toTop) {
+    QTreeWidgetItem* item = table->topLevelItem(row);
+    if (!item) {
+        return;
+    }
+    table->setCurrentItem(item);
+    item->setSelected(true);
+    table->scrollToItem(item, toTop ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+}
+
+void TComparisonForm::ComparisonChartClickSeries(int pointIndex) {
+    if (pointIndex < 0 || pointIndex >= int(m_points.size())) {
+        return;
+    }
+    m_highlighted = pointIndex;
+    ColourPoints();
+    // The point carries the row of its own test: rows and points part ways once an entry has no value.
+    const int row = int(m_points[std::size_t(pointIndex)].Entry);
+    m_guard = true;
+    SelectRow(ResultListView, row, true);
+    SelectRow(RecruitmentListView, row, true);
+    m_guard = false;
+    AnalyzeLabel->setEnabled(true);
+}
+
+void TComparisonForm::ResultListViewSelectItem(QTreeWidget* table, int row) {
+    if (m_guard || row < 0) {
+        return;
+    }
+    m_guard = true;
+    m_highlighted = -1;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        if (int(m_points[i].Entry) == row) {
+            m_highlighted = int(i);
+        }
+    }
+    ColourPoints();
+    AnalyzeLabel->setEnabled(true);
+    QTreeWidget* other = table == ResultListView ? RecruitmentListView : ResultListView;
+    QTreeWidgetItem* current = other->currentItem();
+    if (!current || other->indexOfTopLevelItem(current) != row || !current->isSelected()) {
+        SelectRow(other, row, row < other->topLevelItemCount());
+    }
+    m_guard = false;
+}
+
+void TComparisonForm::AnalyzeLabelClick() {
+    const int row = SelectedRow();
+    if (!AnalyzeLabel->isEnabled() || row < 0 || std::size_t(row) >= m_comparison.Selection().size() ||
+        !m_mainCtrl) {
+        return;
+    }
+    const CAnalysisTest& test = m_comparison.TestOf(m_comparison.Selection()[std::size_t(row)]);
+    m_mainCtrl->AnalyseTestByID(test.PersonID, test.ID);
+}
+
+bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AnalyzeLabel && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        AnalyzeLabelClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TComparisonForm::FormActivate() {
+    CAnalysisCommandHooks::Register(
+        m_mainCtrl, this, [this](QObject* sender) { ExportComparison(sender); },
+        [this](bool preview) { PrintComparison(preview); });
+}
+
+void TComparisonForm::FormClose() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_guard = true;
+    ResultListView->clearSelection();
+    RecruitmentListView->clearSelection();
+    CAnalysisCommandHooks::Withdraw(m_mainCtrl, this);
+}
+
+void TComparisonForm::PrintComparison(bool preview) {
+    CAnalysisCommandHooks::PrintComparison(*this, preview);
+}
+
+void TComparisonForm::ExportComparison(QObject*) {
+    CAnalysisCommandHooks::ExportComparison(*this);
+}
+
+void TComparisonForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closed) {
+        FormActivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TComparisonForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}

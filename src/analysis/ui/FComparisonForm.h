@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "analysis/CZelComparison.h"
+
+class CZelMainCtrl;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QValueAxis;
+
+// "Tests vergleichen": the best results of several tests over time as a point chart with the average
+// line, a header with count, average, best and worst, and two tables. The window works on its own
+// copies of the tests and finds a test again by ID to analyse it; it frees itself when closed.
+class TComparisonForm : public QWidget {
+    Q_OBJECT
+public:
+    // mainCtrl may be none (then there are no hooks and no analysis from the link).
+    TComparisonForm(QWidget* owner, CZelMainCtrl* mainCtrl, const QString& origin,
+                    std::vector<CAnalysisTest> tests);
+    ~TComparisonForm() override;
+
+    const CZelComparison& Comparison() const { return m_comparison; }
+    // The plotted points of the chosen value; each knows the table row of its test.
+    const std::vector<CZelComparison::CPoint>& Points() const { return m_points; }
+    CZelComparison::EValue ChosenValue() const;
+    // True while the chart shows no point.
+    bool ChartEmpty() const { return m_points.empty(); }
+    // The row selected in the results table, -1 without one.
+    int SelectedRow() const;
+    // The point index shown in red, -1 without one.
+    int HighlightedPoint() const { return m_highlighted; }
+
+    // Layout.
+    QLabel* OriginLabel = nullptr;
+    QLabel* CountLabel = nullptr;
+    QLabel* AverageLabel = nullptr;
+    QLabel* BestLabel = nullptr;
+    QLabel* BestNameLabel = nullptr;
+    QLabel* WorstLabel = nullptr;
+    QLabel* WorstNameLabel = nullptr;
+    QChartView* ComparisonChart = nullptr;
+    QScatterSeries* PointSeries = nullptr;
+    QLineSeries* AverageSeries = nullptr;
+    QComboBox* MachineComboBox = nullptr;
+    QComboBox* MovementComboBox = nullptr;
+    QComboBox* ValueComboBox = nullptr;
+    QCheckBox* MarksCheckBox = nullptr;
+    QLabel* AnalyzeLabel = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QTreeWidget* ResultListView = nullptr;
+    QTreeWidget* RecruitmentListView = nullptr;
+
+    // Handlers.
+    void MachineComboBoxChange();
+    void MovementComboBoxChange();
+    void ValueComboBoxChange();
+    void MarksCheckBoxClick();
+    // A click on the point with that index.
+    void ComparisonChartClickSeries(int pointIndex);
+    // A row chosen in either table.
+    void ResultListViewSelectItem(QTreeWidget* table, int row);
+    void AnalyzeLabelClick();
+    void FormActivate();
+    void FormClose();
+    void PrintComparison(bool preview);
+    void ExportComparison(QObject* sender);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateLayout();
+    void FillMovements();
+    void Reselect();
+    void DrawChart();
+    void FillTables();
+    void ColourPoints();
+    void SelectRow(QTreeWidget* table, int row, bool toTop);
+
+    CZelMainCtrl* m_mainCtrl = nullptr;
+    CZelComparison m_comparison;
+    std::vector<CZelComparison::CPoint> m_points;
+    bool m_metric = true;
+    bool m_guard = false;
+    bool m_closed = false;
+    int m_highlighted = -1;
+    QChart* m_chart = nullptr;
+    QValueAxis* m_bottomAxis = nullptr;
+    QValueAxis* m_leftAxis = nullptr;
+};

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
+#include <QScatterSeries>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <functional>
+#include <memory>
+
+#include "AnalysisTestData.h"
+#include "analysis/CAnalysisTest.h"
+#include "analysis/ui/CAnalysisCommandHooks.h"
+#include "analysis/ui/FAnalyzeForm.h"
+#include "analysis/ui/FComparisonForm.h"
+#include "browser/CZelMainCtrl.h"
+#include "data/CZelBDataManager.h"
+#include "db/CZelDatabase_SQLite.h"
+#include "records/CZelGroup.h"
+#include "settings/CZelSettings.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+// The main controller as the windows see it, recording what they ask of it.
+class CRecordingMainCtrl final : public CZelMainCtrl {
+public:
+    void Hook() override {}
+    bool SetExportEnabled(bool enabled) override {
+        exportEnabled = enabled;
+        return true;
+    }
+    bool SetPrintEnabled(bool enabled) override {
+        printEnabled = enabled;
+        return true;
+    }
+    void LoadDefaultMachines() override {}
+    void Synchronize() override {}
+    QWidget* GetMainWindow() const override { return nullptr; }
+    void ShowEmbeddedForm(QWidget*) override {}
+    void UpdateCommands() override {}
+    void AnalyseTest(CZelTest*) override {}
+    void AnalyseTestByID(int personId, int testId) override { analysed.push_back({personId, testId}); }
+    void SetCommandHandlers(std::function<void(QObject*)> exportHook,
+                            std::function<void(bool)> printHook) override {
+        exportHandler = std::move(exportHook);
+        printHandler = std::move(printHook);
+    }
+    void ShowDatabaseInfoWindow() override {}
+
+    bool exportEnabled = false;
+    bool printEnabled = false;
+    std::function<void(QObject*)> exportHandler;
+    std::function<void(bool)> printHandler;
+    std::vector<std::pair<int, int>> analysed;
+};
+
+QStringList RowTexts(const QTreeWidget* view, int row) {
+    QStringList texts;
+    const QTreeWidgetItem* item = view->topLevelItem(row);
+    for (int column = 0; item && column < item->columnCount(); ++column) {
+        texts << item->text(column);
+    }
+    return texts;
+}
+
+// A database with one person, Anna Berger of "Adler", and a machine (parameter 1.11, lever arm
+// "Position 3" of 310 mm) on which she did "Extension links" (50 kg on the ramp), "Flexion links"
+// (40 kg) and "Extension links" again (45 kg).
+class AnalysisWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelSettings().Reset();
+        ZelSettings().SetUnits(true);
+        auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
+        ASSERT_TRUE(connection->Open(folder.File("zel.s3db")));
+        manager = std::make_unique<CZelBDataManager>(std::move(connection));
+
+        CZelMachine machine;
+        machine.MachineName = QStringLiteral("Beinstrecker");
+        machine.Parameter = 1.11f;
+        for (const char* name : {"Extension links", "Flexion links"}) {
+            CZelMovement movement;
+            movement.MovementName = QString::fromUtf8(name);
+            machine.AppendMovement(movement);
+        }
+        CZelLeverArm arm;
+        arm.Name = QStringLiteral("Position 3");
+        arm.Length = 310;
+        machine.AppendLeverArm(arm);
+        catalogue = manager->AddMachine(machine);
+        ASSERT_NE(catalogue, nullptr);
+
+        CZelGroup group;
+        group.SetName(QStringLiteral("Adler"));
+        CZelGroup* adler = manager->AddGroup(group);
+        ASSERT_NE(adler, nullptr);
+        CZelPerson person(adler);
+        person.SetFirstName(QStringLiteral("Anna"));
+        person.SetLastName(QStringLiteral("Berger"));
+        ASSERT_TRUE(manager->AddPerson(person));
+        anna = &adler->GetPersons().back();
+        stored = AddTest(QStringLiteral("Kraft"), 45000.5, 310, {{0, 50}, {1, 40}, {0, 45}});
+        ASSERT_NE(stored, nullptr);
+    }
+    void TearDown() override {
+        manager.reset();
+        ZelSettings().Reset();
+    }
+
+    // Performances as (movement index, result) on the ramp up to the result.
+    CZelTest* AddTest(const QString& name, double created, int leverArm,
+                      const std::vector<std::pair<int, double>>& performances) {
+        CZelTest test(anna);
+        test.SetName(name);
+        test.SetCreated(created);
+        test.SetMachine(catalogue, catalogue->ID);
+        test.SetLeverArmLength(leverArm);
+        int number = 0;
+        for (const auto& [movementIndex, result] : performances) {
+            CZelMovement* movement = catalogue->FirstMovement();
+            for (int k = 0; k < movementIndex; ++k) {
+                movement = catalogue->NextMovement();
+            }
+            CZelPerformance performance(&test);
+            performance.SetMovement(movement, movement->ID);
+            performance.SetExecuteNumber(number++);
+            performance.SetResult(result);
+            QVector<double> samples = AnalysisTestData::Ramp();
+            for (double& sample : samples) {
+                sample = std::min(sample, result);
+            }
+            performance.SetData(samples);
+            test.AddPerformance(performance);
+        }
+        return manager->AddTest(test);
+    }
+    // The stored test as a window gets it: performances read back from the file.
+    CAnalysisTest Reloaded(CZelTest& test) {
+        test.SetPerformances({});
+        EXPECT_TRUE(manager->LoadPerformances(test));
+        return CAnalysisTest::FromTest(test);
+    }
+
+    CTempFolder folder;
+    CScriptedUserDialogs dialogs;
+    CRecordingMainCtrl mainCtrl;
+    std::unique_ptr<CZelBDataManager> manager;
+    CZelMachine* catalogue = nullptr;
+    CZelPerson* anna = nullptr;
+    CZelTest* stored = nullptr;
+};
+
+TEST_F(AnalysisWindowTest, ShowsTheValuesOfTheStoredTest) {
+    TAnalyzeForm window(nullptr, &mainCtrl, Reloaded(*stored));
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Analyse");
+    EXPECT_EQ(window.findChild<QLabel*>("PersonLabel")->text(), "Anna Berger");
+    EXPECT_EQ(window.findChild<QLabel*>("GroupLabel")->text(), "Adler");
+    EXPECT_EQ(window.findChild<QLabel*>("LeverArmLabel")->text(), "Position 3 - 310 mm");
+    // Every movement once in a row: no "Am besten" rows.
+    ASSERT_EQ(window.ResultListView->topLevelItemCount(), 3);
+    EXPECT_EQ(RowTexts(window.ResultListView, 0),
+              QStringList({"Extension links", "50,0", "55,50", "18,25", "93,75", "100,00", "97,83", "5,47",
+                           "10,95", "16,42"}));
+    EXPECT_EQ(window.UnitsIndex(), CZelAnalysisValues::Torque);
+    EXPECT_TRUE(window.UnitsRadioGroup->isVisibleTo(&window));
+
+    // Lines of torque: the left axis up to 1.1 × the largest torque sample.
+    window.SetShowIndex(1);
+    QChart* chart = window.ResultChart->chart();
+    EXPECT_EQ(chart->series().size(), 3);
+    auto* left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_NE(left, nullptr);
+    EXPECT_NEAR(left->max(), 1.1 * 50 * 1.11, 1e-4);
+    EXPECT_EQ(left->titleText(), "Tatsächlicher Drehmoment [Nm]");
+    EXPECT_EQ(window.ReadOut(55.5, 0.5), "55,5 Nm\n0,5 s\n111,0 Nm/s");
+    window.SetUnitsIndex(CZelAnalysisValues::Measured);
+    left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    EXPECT_EQ(left->titleText(), "Gemessene Kraft [kg]");
+    EXPECT_NEAR(left->max(), 55.0, 1e-9);
+
+    // The ratio page: the two "links" pairs of the first movement, and the pie with each movement once,
+    // the related ones side by side.
+    EXPECT_EQ(window.ComparisonListView->topLevelItemCount(), 3);
+    auto* categories =
+        qobject_cast<QBarCategoryAxis*>(window.ComparisonChart->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->categories(),
+              QStringList({"Extension links / Flexion links", "Extension links / Extension links",
+                           "Flexion links / Extension links"}));
+    window.SetComparisonIndex(1);
+    EXPECT_TRUE(window.PieSeries->isVisible());
+    EXPECT_FALSE(window.ComparisonSeries->isVisible());
+    QStringList slices;
+    for (QPieSlice* slice : window.PieSeries->slices()) {
+        slices << slice->label().section(QLatin1Char('\n'), 1);
+    }
+    EXPECT_EQ(slices, QStringList({"(18,2 kg)", "(16,4 kg)", "(14,6 kg)"}));
+}
+
+// Without a lever arm every value is measured force: no "Tatsächlich" columns, no unit choice; a
+// test entered by hand has no curves, so only bars are offered.
+TEST_F(AnalysisWindowTest, WithoutLeverArmOrSamples) {
+    CZelTest* manual = AddTest(QStringLiteral("Hand"), 45001.0, 0, {{0, 30}});
+    ASSERT_NE(manual, nullptr);
+    CAnalysisTest copy = Reloaded(*manual);
+    copy.Performances.front().Data.clear();
+    TAnalyzeForm window(nullptr, &mainCtrl, copy);
+    EXPECT_EQ(window.ResultListView->columnCount(), 8);
+    EXPECT_FALSE(window.UnitsRadioGroup->isVisibleTo(&window));
+    EXPECT_EQ(window.UnitsIndex(), CZelAnalysisValues::Measured);
+    EXPECT_FALSE(window.ShowRadioGroup->isEnabled());
+    window.SetShowIndex(1);
+    EXPECT_EQ(window.ShowIndex(), 0);
+    EXPECT_EQ(RowTexts(window.ResultListView, 0).mid(0, 5),
+              QStringList({"Extension links", "30", "-", "-", "-"}));
+}
+
+// The window keeps its own copy: reading the database again and deleting the test in the data
+// manager (another station's change, the browser's delete) leave it showing and working.
+TEST_F(AnalysisWindowTest, SurvivesAReloadAndTheDeletionOfItsTest) {
+    QPointer<TAnalyzeForm> window = new TAnalyzeForm(nullptr, &mainCtrl, Reloaded(*stored));
+    window->show();
+    ASSERT_EQ(manager->LoadMachines(), 1);
+    ASSERT_EQ(manager->LoadTests(), 1);
+    CZelTest* again = manager->FirstTestOfPerson(anna);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(manager->DeleteTest(*again));
+    for (int show : {1, 0, 1}) {
+        window->SetShowIndex(show);
+        window->SetUnitsIndex(CZelAnalysisValues::ActualForce);
+        window->SetComparisonIndex(show);
+    }
+    EXPECT_EQ(window->Test().Performances.size(), 3u);
+    EXPECT_EQ(window->Test().MachineName, "Beinstrecker");
+    EXPECT_EQ(RowTexts(window->ResultListView, 0).value(1), "50,0");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// Activation lends the print and export hooks to the main window; closing withdraws them, and a
+// hook kept by the main window after that does nothing.
+TEST_F(AnalysisWindowTest, HooksFollowActivationAndClose) {
+    QPointer<TAnalyzeForm> window = new TAnalyzeForm(nullptr, &mainCtrl, Reloaded(*stored));
+    window->FormActivate();
+    EXPECT_TRUE(mainCtrl.printEnabled);
+    EXPECT_TRUE(mainCtrl.exportEnabled);
+    EXPECT_EQ(CAnalysisCommandHooks::Owner(), window.data());
+    ASSERT_TRUE(mainCtrl.printHandler);
+    const auto printHook = mainCtrl.printHandler;
+    printHook(true);
+    ASSERT_EQ(dialogs.log.size(), 1u);
+    EXPECT_EQ(dialogs.log[0].kind, "message");
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    EXPECT_FALSE(mainCtrl.printEnabled);
+    EXPECT_FALSE(mainCtrl.exportEnabled);
+    EXPECT_FALSE(mainCtrl.printHandler);
+    printHook(false);
+    EXPECT_EQ(dialogs.log.size(), 1u);
+}
+
+// The comparison: a test without lever arm has no torque, so its entry has no point; clicking the
+// one point selects that point's own row and "analysieren" asks for that test by its ID.
+TEST_F(AnalysisWindowTest, ComparisonPointOpensItsOwnTest) {
+    CZelTest* early = AddTest(QStringLiteral("Früh"), 44000.0, 0, {{0, 30}});
+    ASSERT_NE(early, nullptr);
+    const int earlyId = early->GetID();
+    const int storedId = stored->GetID();
+    std::vector<CAnalysisTest> tests{Reloaded(*stored), Reloaded(*early)};
+    TComparisonForm window(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), std::move(tests));
+    window.show();
+    EXPECT_EQ(window.OriginLabel->text(), "Anna Berger");
+    // The early test first; the stored one with its two movements.
+    EXPECT_EQ(window.CountLabel->text(), "4");
+    EXPECT_EQ(window.MachineComboBox->count(), 2);
+    EXPECT_EQ(window.MovementComboBox->count(), 3);
+    EXPECT_FALSE(window.AnalyzeLabel->isEnabled());
+
+    window.MovementComboBox->setCurrentIndex(1);  // "Extension links"
+    window.MovementComboBoxChange();
+    EXPECT_EQ(window.CountLabel->text(), "3");
+    window.ValueComboBox->setCurrentIndex(CZelComparison::Torque);
+    window.ValueComboBoxChange();
+    ASSERT_EQ(window.Points().size(), 2u);
+    EXPECT_EQ(window.BestLabel->text(), "55,50");
+    EXPECT_EQ(window.WorstLabel->text(), "49,95");
+    EXPECT_EQ(window.BestNameLabel->text(), "Anna Berger");
+
+    window.ComparisonChartClickSeries(0);
+    EXPECT_EQ(window.SelectedRow(), 1);
+    EXPECT_EQ(window.RecruitmentListView->indexOfTopLevelItem(window.RecruitmentListView->currentItem()), 1);
+    EXPECT_EQ(window.HighlightedPoint(), 0);
+    EXPECT_TRUE(window.AnalyzeLabel->isEnabled());
+    window.AnalyzeLabelClick();
+    ASSERT_EQ(mainCtrl.analysed.size(), 1u);
+    EXPECT_EQ(mainCtrl.analysed[0], std::make_pair(anna->GetID(), storedId));
+
+    // A row chosen in the other table follows into the first one; the unplotted row lights no point.
+    window.RecruitmentListView->setCurrentItem(window.RecruitmentListView->topLevelItem(0));
+    EXPECT_EQ(window.SelectedRow(), 0);
+    EXPECT_EQ(window.HighlightedPoint(), -1);
+    window.AnalyzeLabelClick();
+    ASSERT_EQ(mainCtrl.analysed.size(), 2u);
+    EXPECT_EQ(mainCtrl.analysed[1].second, earlyId);
+
+    // Another movement is a new selection: no row chosen, nothing to analyse.
+    window.MovementComboBox->setCurrentIndex(2);  // "Flexion links", only on the stored test
+    window.MovementComboBoxChange();
+    EXPECT_EQ(window.CountLabel->text(), "1");
+    EXPECT_EQ(window.SelectedRow(), -1);
+    EXPECT_FALSE(window.AnalyzeLabel->isEnabled());
+}
+
+}  // namespace
