@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "analysis/ui/CaAnalysisHost.h"
 #include "browser/CZelMainCtrl.h"
 
 class CaZelDatabase;
@@ -21,7 +22,7 @@ class TMainForm;
 // Owns every long-lived object of the running program and carries out the start-up: settings,
 // the database path and folder, opening the database with its encryption, the data manager and the
 // browser. The main window's commands arrive here.
-class CZelBMainCtrl : public CZelMainCtrl {
+class CZelBMainCtrl : public CZelMainCtrl, public CaAnalysisHost {
 public:
     // Runs the start-up; throws CStartupError when the program cannot go on.
     explicit CZelBMainCtrl(TMainForm& window);

@@ -22,9 +22,9 @@
 #include "AnalysisTestData.h"
 #include "analysis/CAnalysisTest.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
+#include "analysis/ui/CaAnalysisHost.h"
 #include "analysis/ui/FAnalyzeForm.h"
 #include "analysis/ui/FComparisonForm.h"
-#include "browser/CZelMainCtrl.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "records/CZelGroup.h"
@@ -35,9 +35,8 @@
 namespace {
 
 // The main controller as the windows see it, recording what they ask of it.
-class CRecordingMainCtrl final : public CZelMainCtrl {
+class CRecordingMainCtrl final : public CaAnalysisHost {
 public:
-    void Hook() override {}
     bool SetExportEnabled(bool enabled) override {
         exportEnabled = enabled;
         return true;
@@ -46,19 +45,12 @@ public:
         printEnabled = enabled;
         return true;
     }
-    void LoadDefaultMachines() override {}
-    void Synchronize() override {}
-    QWidget* GetMainWindow() const override { return nullptr; }
-    void ShowEmbeddedForm(QWidget*) override {}
-    void UpdateCommands() override {}
-    void AnalyseTest(CZelTest*) override {}
     void AnalyseTestByID(int personId, int testId) override { analysed.push_back({personId, testId}); }
     void SetCommandHandlers(std::function<void(QObject*)> exportHook,
                             std::function<void(bool)> printHook) override {
         exportHandler = std::move(exportHook);
         printHandler = std::move(printHook);
     }
-    void ShowDatabaseInfoWindow() override {}
 
     bool exportEnabled = false;
     bool printEnabled = false;

@@ -1,6 +1,9 @@
 #include "analysis/ui/CAnalysisCommandHooks.h"
 
-#include "browser/CZelMainCtrl.h"
+#include "analysis/report/CZelExportCommands.h"
+#include "analysis/ui/CaAnalysisHost.h"
+#include "analysis/ui/FAnalyzeForm.h"
+#include "analysis/ui/FComparisonForm.h"
 #include "platform/CaUserDialogs.h"
 
 namespace {
@@ -12,7 +15,7 @@ QPointer<QWidget>& CurrentOwner() {
 
 }  // namespace
 
-void CAnalysisCommandHooks::Register(CZelMainCtrl* mainCtrl, QWidget* window,
+void CAnalysisCommandHooks::Register(CaAnalysisHost* mainCtrl, QWidget* window,
                                      std::function<void(QObject*)> exportHook,
                                      std::function<void(bool)> printHook) {
     if (!mainCtrl) {
@@ -35,7 +38,7 @@ void CAnalysisCommandHooks::Register(CZelMainCtrl* mainCtrl, QWidget* window,
         });
 }
 
-void CAnalysisCommandHooks::Withdraw(CZelMainCtrl* mainCtrl, QWidget* window) {
+void CAnalysisCommandHooks::Withdraw(CaAnalysisHost* mainCtrl, QWidget* window) {
     if (!mainCtrl) {
         return;
     }
@@ -51,15 +54,14 @@ QWidget* CAnalysisCommandHooks::Owner() {
     return CurrentOwner();
 }
 
-// The report and export writers take over these bodies; until then the commands say so.
+// The printed reports take over these bodies; until then the commands say so.
 void CAnalysisCommandHooks::PrintAnalysis(TAnalyzeForm&, bool) {
     UserDialogs().Message(
         QStringLiteral("Der Ausdruck der Analyse ist in dieser Version noch nicht verfügbar."));
 }
 
-void CAnalysisCommandHooks::ExportAnalysis(TAnalyzeForm&) {
-    UserDialogs().Message(
-        QStringLiteral("Der Export der Analyse ist in dieser Version noch nicht verfügbar."));
+void CAnalysisCommandHooks::ExportAnalysis(TAnalyzeForm& window) {
+    CZelExportCommands::ExportAnalysis(&window, window.Test());
 }
 
 void CAnalysisCommandHooks::PrintComparison(TComparisonForm&, bool) {
@@ -67,7 +69,6 @@ void CAnalysisCommandHooks::PrintComparison(TComparisonForm&, bool) {
         QStringLiteral("Der Ausdruck des Vergleichs ist in dieser Version noch nicht verfügbar."));
 }
 
-void CAnalysisCommandHooks::ExportComparison(TComparisonForm&) {
-    UserDialogs().Message(
-        QStringLiteral("Der Export des Vergleichs ist in dieser Version noch nicht verfügbar."));
+void CAnalysisCommandHooks::ExportComparison(TComparisonForm& window) {
+    CZelExportCommands::ExportComparison(&window, window.Comparison());
 }

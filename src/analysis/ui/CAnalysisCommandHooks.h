@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-class CZelMainCtrl;
+class CaAnalysisHost;
 class TAnalyzeForm;
 class TComparisonForm;
 
@@ -15,10 +15,10 @@ class CAnalysisCommandHooks {
 public:
     // Enables print and export and makes the main window's commands call the window's hooks. The
     // hooks do nothing once the window is gone.
-    static void Register(CZelMainCtrl* mainCtrl, QWidget* window, std::function<void(QObject*)> exportHook,
+    static void Register(CaAnalysisHost* mainCtrl, QWidget* window, std::function<void(QObject*)> exportHook,
                          std::function<void(bool)> printHook);
     // Disables print and export; the handlers are dropped when they are still this window's.
-    static void Withdraw(CZelMainCtrl* mainCtrl, QWidget* window);
+    static void Withdraw(CaAnalysisHost* mainCtrl, QWidget* window);
     // The window whose hooks the main window calls now, if any.
     static QWidget* Owner();
 

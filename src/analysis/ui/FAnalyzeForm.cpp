@@ -84,7 +84,7 @@ QString UnitOf(const QString& title) {
 
 }  // namespace
 
-TAnalyzeForm::TAnalyzeForm(QWidget* owner, CZelMainCtrl* mainCtrl, CAnalysisTest test)
+TAnalyzeForm::TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTest test)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_mainCtrl(mainCtrl),

@@ -6,7 +6,7 @@
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CZelAnalysisValues.h"
 
-class CZelMainCtrl;
+class CaAnalysisHost;
 class QButtonGroup;
 class QChart;
 class QChartView;
@@ -27,7 +27,7 @@ class TAnalyzeForm : public QWidget {
     Q_OBJECT
 public:
     // mainCtrl may be none (then no print or export hooks are registered).
-    TAnalyzeForm(QWidget* owner, CZelMainCtrl* mainCtrl, CAnalysisTest test);
+    TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTest test);
     ~TAnalyzeForm() override;
 
     const CAnalysisTest& Test() const { return m_test; }
@@ -98,7 +98,7 @@ private:
     void SetLeftAxisTitle();
     QString LeftAxisTitle() const;
 
-    CZelMainCtrl* m_mainCtrl = nullptr;
+    CaAnalysisHost* m_mainCtrl = nullptr;
     CAnalysisTest m_test;
     CAnalysisTest m_best;
     bool m_repeated = false;

@@ -22,7 +22,7 @@
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
-#include "browser/CZelMainCtrl.h"
+#include "analysis/ui/CaAnalysisHost.h"
 #include "settings/CZelSettings.h"
 
 namespace {
@@ -63,7 +63,7 @@ QLabel* HeaderValue(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TComparisonForm::TComparisonForm(QWidget* owner, CZelMainCtrl* mainCtrl, const QString& origin,
+TComparisonForm::TComparisonForm(QWidget* owner, CaAnalysisHost* mainCtrl, const QString& origin,
                                  std::vector<CAnalysisTest> tests)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),

@@ -5,7 +5,7 @@
 
 #include "analysis/CZelComparison.h"
 
-class CZelMainCtrl;
+class CaAnalysisHost;
 class QChart;
 class QChartView;
 class QCheckBox;
@@ -25,7 +25,7 @@ class TComparisonForm : public QWidget {
     Q_OBJECT
 public:
     // mainCtrl may be none (then there are no hooks and no analysis from the link).
-    TComparisonForm(QWidget* owner, CZelMainCtrl* mainCtrl, const QString& origin,
+    TComparisonForm(QWidget* owner, CaAnalysisHost* mainCtrl, const QString& origin,
                     std::vector<CAnalysisTest> tests);
     ~TComparisonForm() override;
 
@@ -89,7 +89,7 @@ private:
     void ColourPoints();
     void SelectRow(QTreeWidget* table, int row, bool toTop);
 
-    CZelMainCtrl* m_mainCtrl = nullptr;
+    CaAnalysisHost* m_mainCtrl = nullptr;
     CZelComparison m_comparison;
     std::vector<CZelComparison::CPoint> m_points;
     bool m_metric = true;
