@@ -9,3 +9,6 @@ target_compile_definitions(export_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRE
 # The browser's results export on a database file.
 myodex_add_test(export_browser_tests WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportBrowserTest.cpp)
 target_compile_definitions(export_browser_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
+
+# The printed reports, read back from PDF files with pdftotext, and the preview window.
+myodex_add_test(report_tests WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReportTest.cpp)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QChartView;
+
+// The chart copies of the printed reports: a window's chart rendered as it is shown, on a white
+// background, into a picture the report painter places on the page.
+class CZelReportCharts {
+public:
+    // A null picture for a null view. The view's chart is given a white background for the copy and
+    // gets its own back afterwards.
+    static QImage Copy(QChartView* view, const QSize& size = QSize(1200, 800));
+};

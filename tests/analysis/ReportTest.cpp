@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "analysis/CAnalysisTest.h"
+#include "analysis/CZelComparison.h"
+#include "analysis/report/CZelReportCharts.h"
+#include "analysis/report/CZelReportPainter.h"
+#include "analysis/report/CZelReports.h"
+#include "analysis/report/FZelReportPreview.h"
+#include "settings/CZelSettings.h"
+#include "support/CScriptedUserDialogs.h"
+#include "support/CTempFolder.h"
+
+namespace {
+
+const QStringList kNames = {"Anton",     "Berta",  "Caesar",   "Dora",    "Emil",
+                            "Friedrich", "Gustav", "Heinrich", "Ida",     "Julius",
+                            "Kaufmann",  "Ludwig", "Martha",   "Nordpol", "Otto"};
+
+// A test on a machine with torque conversion whose performances each have a movement of their own,
+// so that the results table has one row per performance and the ratio table one column each.
+CAnalysisTest TestWith(int performances) {
+    CAnalysisTest test;
+    test.Name = QStringLiteral("Eingangstest");
+    test.FirstName = QStringLiteral("Anna");
+    test.LastName = QStringLiteral("Müller");
+    test.MachineName = QStringLiteral("Beinpresse");
+    test.Parameter = 2.0f;
+    test.LeverArmLength = 500;
+    for (int i = 0; i < performances; ++i) {
+        CAnalysisPerformance& p = test.Performances.emplace_back();
+        p.MovementID = i + 1;
+        p.MovementName = kNames.value(i);
+        p.Result = 20.0 + i;
+        p.Data = {0.0, 10.0, p.Result};
+    }
+    return test;
+}
+
+QImage Chart() {
+    QChartView view;
+    view.resize(600, 400);
+    auto* series = new QLineSeries;
+    series->append(0, 1);
+    series->append(1, 3);
+    view.chart()->addSeries(series);
+    view.chart()->createDefaultAxes();
+    return CZelReportCharts::Copy(&view, QSize(600, 400));
+}
+
+// The text of one page of a PDF (pdftotext from poppler-utils).
+QString PageText(const QString& pdf, int page) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        return QStringLiteral("(no page %1)").arg(page);
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        }
+        ZelSettings().Reset();
+        ZelSettings().SetUnits(true);
+        ZelSettings().SetCompany(QStringLiteral("Praxis Nord"));
+    }
+    void TearDown() override { ZelSettings().Reset(); }
+
+    QString Pdf(const CZelReportData& data) {
+        const QString path = folder.File(QStringLiteral("bericht.pdf"));
+        if (qEnvironmentVariableIsSet("MYODEX_KEEP_PDF")) {
+            CZelReports::SavePdf(data, qEnvironmentVariable("MYODEX_KEEP_PDF"));
+        }
+        EXPECT_TRUE(CZelReports::SavePdf(data, path));
+        return path;
+    }
+    CZelReportData Report(int performances) {
+        return CZelReports::AnalysisReport(TestWith(performances), true, {Chart(), Chart()},
+                                           {Chart(), Chart()});
+    }
+
+    CTempFolder folder;
+};
+
+TEST_F(ReportTest, FifteenRowsGiveTwoPagesWithRowsThirteenToFifteenOnTheSecond) {
+    const CZelReportData data = Report(15);
+    EXPECT_EQ(CZelReportPainter::PageCount(data), 2);
+    const QString pdf = Pdf(data);
+    const QString first = PageText(pdf, 1);
+    const QString second = PageText(pdf, 2);
+    EXPECT_TRUE(first.contains(QStringLiteral("Seite 1 von 2"))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Seite 2 von 2")));
+    // Row n shows the torque 2 × (19 + n) with two decimals; nothing else on the pages reads so.
+    for (int row = 1; row <= 15; ++row) {
+        const QString torque = QStringLiteral(" %1,00 ").arg(2 * (19 + row));
+        const bool onFirst = row <= 12;
+        EXPECT_EQ(first.contains(torque), onFirst) << row;
+        EXPECT_EQ(second.contains(torque), !onFirst) << row;
+    }
+    EXPECT_EQ(PageText(pdf, 3), QStringLiteral("(no page 3)"));
+}
+
+TEST_F(ReportTest, TwelveRowsStillFitBelowTheCharts) {
+    EXPECT_EQ(CZelReportPainter::PageCount(Report(12)), 1);
+    EXPECT_EQ(CZelReportPainter::PageCount(Report(13)), 2);
+}
+
+TEST_F(ReportTest, NineMovementsPrintEightRatioColumns) {
+    const CZelReportData data = Report(9);
+    EXPECT_EQ(data.RatioColumns.size(), 8);
+    const QString text = PageText(Pdf(data), 1);
+    // A movement with a ratio column is named three times (column, ratio row, result row); the ninth
+    // only twice.
+    EXPECT_EQ(text.count(QStringLiteral("Heinrich")), 3) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Ida")), 2);
+}
+
+TEST_F(ReportTest, TheCompanyPhoneLineIsPrintedOnlyWhenSet) {
+    const QString without = PageText(Pdf(Report(2)), 1);
+    EXPECT_TRUE(without.contains(QStringLiteral("Praxis Nord")));
+    EXPECT_FALSE(without.contains(QStringLiteral("Telefon:")));
+    ZelSettings().SetCompanyPhone(QStringLiteral("0711 4711"));
+    EXPECT_TRUE(PageText(Pdf(Report(2)), 1).contains(QStringLiteral("Telefon: 0711 4711")));
+}
+
+TEST_F(ReportTest, APdfThatCannotBeWrittenIsReported) {
+    CScriptedUserDialogs dialogs;
+    dialogs.fileAnswers = {folder.File(QStringLiteral("fehlt/bericht"))};
+    EXPECT_FALSE(CZelReports::AskAndSavePdf(Report(2)));
+    EXPECT_EQ(dialogs.IconOf(QStringLiteral("Fehler beim Erstellen des Ausdrucks!")),
+              CaUserDialogs::EIcon::Warning);
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("fehlt/bericht.pdf"))));
+    // A name without extension gets ".pdf".
+    dialogs.fileAnswers = {folder.File(QStringLiteral("bericht"))};
+    EXPECT_TRUE(CZelReports::AskAndSavePdf(Report(2)));
+    EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("bericht.pdf"))));
+}
+
+TEST_F(ReportTest, TheComparisonReportListsItsRowsAfterTheCharts) {
+    std::vector<CAnalysisTest> tests = {TestWith(2), TestWith(3)};
+    tests[1].FirstName = QStringLiteral("Jörg");
+    const CZelComparison comparison(std::move(tests));
+    QList<QImage> charts;
+    for (int i = 0; i < CZelComparison::kValueCount; ++i) {
+        // The first rate chart has no point and is left out.
+        charts << (i == 3 ? QImage() : Chart());
+    }
+    const CZelReportData data =
+        CZelReports::ComparisonReport(comparison, true, QStringLiteral("Gruppe: Reha Nord"),
+                                      CZelComparison::AllMachines(), CZelComparison::AllMovements(), charts);
+    EXPECT_EQ(data.Subtitle, QStringLiteral("Alle Geräte"));
+    ASSERT_EQ(data.Rows.size(), 5);
+    EXPECT_EQ(data.Rows[0].size(), 13);
+    const QString pdf = Pdf(data);
+    const QString first = PageText(pdf, 1);
+    const QString second = PageText(pdf, 2);
+    EXPECT_TRUE(first.contains(QStringLiteral("Vergleichsbericht")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Gruppe: Reha Nord")));
+    EXPECT_FALSE(first.contains(QStringLiteral("Jörg Müller")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Jörg Müller")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Ergebnisse")));
+}
+
+TEST_F(ReportTest, ThePreviewShowsPageAndZoomInItsStatusPanels) {
+    TFZelReportPreviewForm form(Report(15));
+    EXPECT_EQ(form.Preview->pageCount(), 2);
+    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 1 von 2"));
+    form.NextPageButton->trigger();
+    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 2 von 2"));
+    form.Preview->setZoomFactor(1.0);
+    form.ZoomInButton->trigger();
+    EXPECT_EQ(form.ZoomPanel->text(), QStringLiteral("Zoom 120%"));
+    form.ZoomOutButton->trigger();
+    form.ZoomOutButton->trigger();
+    EXPECT_EQ(form.ZoomPanel->text(), QStringLiteral("Zoom 80%"));
+}
+
+}  // namespace
