@@ -1,9 +1,6 @@
 #pragma once
 
-#include <functional>
-
 class CZelTest;
-class QObject;
 class QWidget;
 
 // The main controller as the browser sees it. The program's main controller (src/app) creates the
@@ -32,13 +29,6 @@ public:
     virtual void UpdateCommands() = 0;
     // Opens the analysis window on the test.
     virtual void AnalyseTest(CZelTest* test) = 0;
-    // Opens the analysis window on the stored test of that ID, found again among the person's tests
-    // (a window that keeps its own copy of a test acts on the record through this).
-    virtual void AnalyseTestByID(int personId, int testId) = 0;
-    // The main window's export and print commands call these (the sending control; true = preview)
-    // until another window registers its own.
-    virtual void SetCommandHandlers(std::function<void(QObject*)> exportHandler,
-                                    std::function<void(bool)> printHandler) = 0;
     // Shows the database information window (modal).
     virtual void ShowDatabaseInfoWindow() = 0;
 };
