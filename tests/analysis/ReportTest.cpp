@@ -189,4 +189,53 @@ TEST_F(ReportTest, ThePreviewShowsPageAndZoomInItsStatusPanels) {
     EXPECT_EQ(form.ZoomPanel->text(), QStringLiteral("Zoom 80%"));
 }
 
+TEST_F(ReportTest, PicturesAreTakenOnlyByABareNameFromTheirFolders) {
+    qputenv("MYODEX_PROGRAM_DATA", folder.Path().toUtf8());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    // Write makes the folders.
+    folder.Write(QStringLiteral("Images/Logos/praxis.png"), QByteArray());
+    folder.Write(QStringLiteral("Images/Machines/presse.png"), QByteArray());
+    picture.save(folder.File(QStringLiteral("Images/Logos/praxis.png")));
+    picture.save(folder.File(QStringLiteral("Images/Machines/presse.png")));
+    picture.save(folder.File(QStringLiteral("geheim.png")));
+    struct Case {
+        const char* logo;
+        bool found;
+    };
+    const Case cases[] = {
+        {"praxis.png", true}, {"fehlt.png", false}, {"../../geheim.png", false}, {"", false}, {"..", false}};
+    for (const Case& c : cases) {
+        ZelSettings().SetLogo(QString::fromUtf8(c.logo));
+        const CZelReportData data = Report(1);
+        EXPECT_EQ(!data.LogoFile.isEmpty(), c.found) << c.logo;
+    }
+    CAnalysisTest test = TestWith(1);
+    test.MachinePicture = QStringLiteral("presse.png");
+    EXPECT_EQ(CZelReports::AnalysisReport(test, true, {}, {}).PictureFile,
+              folder.File(QStringLiteral("Images/Machines/presse.png")));
+    test.MachinePicture = QStringLiteral("../../geheim.png");
+    EXPECT_TRUE(CZelReports::AnalysisReport(test, true, {}, {}).PictureFile.isEmpty());
+    qunsetenv("MYODEX_PROGRAM_DATA");
+}
+
+TEST_F(ReportTest, ImperialReportsShowPoundsFeetAndInchesButTheLeverArmInMillimetres) {
+    CAnalysisTest test = TestWith(1);
+    test.Height = 180;
+    test.Weight = 80000;
+    const CZelReportData data = CZelReports::AnalysisReport(test, false, {}, {});
+    const QString text = PageText(Pdf(data), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Größe [ft, in]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Gewicht [lbs]")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Größe [cm]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Hebelarm")));
+    EXPECT_EQ(data.Blocks[3].Items[3].second, QStringLiteral("500"));
+    // Measured force, actual force and the levels in pounds; the torque stays in Nm.
+    EXPECT_EQ(data.Headings[1].last(), QStringLiteral("lbs"));
+    EXPECT_EQ(data.Headings[2].last(), QStringLiteral("Nm"));
+    EXPECT_EQ(data.Headings[4].last(), QStringLiteral("lbs / s"));
+    EXPECT_EQ(data.Rows[0][1], QStringLiteral("44,1"));  // 20 kg
+    EXPECT_EQ(data.Rows[0][2], QStringLiteral("40,00"));
+}
+
 }  // namespace
