@@ -8,37 +8,14 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "BenchUnit.h"
 #include "device/COMThread.h"
 #include "device/CUnitProtocol.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-qint64 NowNs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_ParseDataLines(benchmark::State& state) {
     QByteArray lines;
@@ -58,67 +35,17 @@ void BM_ParseDataLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDataLines);
 
-// The unit in a child process: answers commands and streams one data line every 20 ms after Go,
-// noting in shared memory when each line became readable.
-[[noreturn]] void RunUnit(int master, qint64* readableAt, int maxLines) {
-    CUnitProtocol unit;
-    bool streaming = false;
-    int line = 0;
-    qint64 next = 0;
-    for (;;) {
-        const int timeout = streaming ? int(std::max<qint64>(0, (next - NowNs()) / 1000000)) : 100;
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, timeout) > 0 && (p.revents & POLLIN)) {
-            char bytes[256];
-            const ssize_t n = ::read(master, bytes, sizeof bytes);
-            if (n <= 0) {
-                ::_exit(0);
-            }
-            for (const auto& action : unit.Receive(QByteArray(bytes, int(n)))) {
-                if (action.kind == CUnitProtocol::Kind::Go) {
-                    streaming = true;
-                    next = NowNs() + 20000000;
-                } else {
-                    streaming = streaming && action.kind != CUnitProtocol::Kind::Stop;
-                    [[maybe_unused]] const ssize_t w =
-                        ::write(master, action.bytes.constData(), size_t(action.bytes.size()));
-                }
-            }
-        } else if (p.revents & POLLHUP) {
-            ::_exit(0);
-        }
-        while (streaming && NowNs() >= next && line < maxLines) {
-            const QByteArray bytes = CUnitProtocol::DataLine(100 + line % 50);
-            [[maybe_unused]] const ssize_t w = ::write(master, bytes.constData(), size_t(bytes.size()));
-            readableAt[line++] = NowNs();
-            next += 20000000;
-        }
-    }
-}
-
 void BM_RecordTenSecondsOverPty(benchmark::State& state) {
     constexpr int Seconds = 10;
     constexpr int MaxLines = Seconds * COMThread::SamplesPerSecond + 100;
     for (auto _ : state) {
-        auto* readableAt = static_cast<qint64*>(::mmap(
-            nullptr, sizeof(qint64) * MaxLines, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (readableAt == MAP_FAILED || master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        CBenchUnit unit(MaxLines);
+        if (!unit.Started()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        const QString path = QString::fromLocal8Bit(::ptsname(master));
-        // Raw before anything flows, so the terminal does not echo the unit's lines back to it.
-        const int hold = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios tio{};
-        ::tcgetattr(hold, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(hold, TCSANOW, &tio);
-
-        const pid_t child = ::fork();
-        if (child == 0) {
-            RunUnit(master, readableAt, MaxLines);
-        }
+        const QString path = unit.Path();
+        const qint64* readableAt = unit.ReadableAt();
 
         std::vector<double> delaysMs;
         delaysMs.reserve(MaxLines);
@@ -154,11 +81,7 @@ void BM_RecordTenSecondsOverPty(benchmark::State& state) {
         thread.Terminate();
         thread.wait();
         thread.OpenPort(QString());
-        ::kill(child, SIGTERM);
-        ::waitpid(child, nullptr, 0);
-        ::close(hold);
-        ::close(master);
-        ::munmap(readableAt, sizeof(qint64) * MaxLines);
+        unit.Stop();
 
         std::sort(delaysMs.begin(), delaysMs.end());
         const auto percentile = [&](double p) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -17,7 +18,16 @@ bool CMyodexApplication::InstallQtTranslation(QTranslator& translator) {
     return QCoreApplication::installTranslator(&translator);
 }
 
+void CMyodexApplication::ChooseLocale() {
+    // Dates and numbers follow the desktop's locale. A machine without one (the "C" locale of a
+    // fresh installation or a service account) would show English month names in a German program.
+    if (QLocale::system().language() == QLocale::C) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+}
+
 int CMyodexApplication::Run(QApplication& app) {
+    ChooseLocale();
     QApplication::setApplicationName(QStringLiteral("myodex"));
     QApplication::setApplicationDisplayName(CVersionInfo::ApplicationTitle());
     QApplication::setApplicationVersion(CVersionInfo::FileVersion());

@@ -13,4 +13,6 @@ public:
     // translator and installs it; false when they are not installed on this machine, and Qt's own
     // dialogs then stay in English.
     static bool InstallQtTranslation(QTranslator& translator);
+    // German dates and numbers on a machine without a locale of its own; any other locale is kept.
+    static void ChooseLocale();
 };

@@ -129,8 +129,11 @@ void TTestForm::BuildLayout() {
     ResultsListView->setRootIsDecorated(false);
     ResultsListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultsListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ResultsListView->setColumnWidth(0, 131);
-    ResultsListView->setFixedWidth(230);
+    // Wide enough for "2. Extension rechts" and a result of four digits.
+    ResultsListView->setColumnWidth(0, 170);
+    ResultsListView->setColumnWidth(1, 56);
+    ResultsListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultsListView->setFixedWidth(250);
     SwitchLeftRightMovements1 = new QAction(QStringLiteral("Tausche linke gegen die rechte bewegung"), this);
     SwitchLeftRightMovements1->setObjectName(QStringLiteral("SwitchLeftRightMovements1"));
     connect(SwitchLeftRightMovements1, &QAction::triggered, this, &TTestForm::SwitchLeftRightMovements1Click);
