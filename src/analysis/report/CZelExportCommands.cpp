@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QUrl>
+#include <exception>
 #include <memory>
 
 #include "analysis/CAnalysisTest.h"
@@ -13,6 +14,7 @@
 #include "analysis/export/CComparisonExport.h"
 #include "analysis/export/CResultsExport.h"
 #include "data/CZelBDataManager.h"
+#include "platform/CaUserDialogs.h"
 #include "settings/CZelSettings.h"
 
 namespace {
@@ -35,13 +37,21 @@ void Open(const QString& path) {
 }  // namespace
 
 void CZelExportCommands::ExportAnalysis(QWidget*, const CAnalysisTest& test) {
-    const CAnalysisExport::CData data = CAnalysisExport::FromTest(test, ZelSettings().GetUnits());
-    Open(CAnalysisExport::Run(data));
+    try {
+        const CAnalysisExport::CData data = CAnalysisExport::FromTest(test, ZelSettings().GetUnits());
+        Open(CAnalysisExport::Run(data));
+    } catch (const std::exception&) {
+        UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
+    }
 }
 
 void CZelExportCommands::ExportComparison(QWidget*, const CZelComparison& comparison) {
-    const bool metric = ZelSettings().GetUnits();
-    Open(CComparisonExport::Run(comparison.ResultsTable(metric), comparison.RecruitmentTable(metric)));
+    try {
+        const bool metric = ZelSettings().GetUnits();
+        Open(CComparisonExport::Run(comparison.ResultsTable(metric), comparison.RecruitmentTable(metric)));
+    } catch (const std::exception&) {
+        UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
+    }
 }
 
 void CZelExportCommands::ExportResults(QWidget* parent, CZelBDataManager& dataManager,
@@ -74,7 +84,11 @@ void CZelExportCommands::ExportResults(QWidget* parent, CZelBDataManager& dataMa
         return !progress->wasCanceled();
     };
     CBusyCursor busy;
-    CResultsExport::Run(
-        tests, [&dataManager](CZelTest& test) { return dataManager.LoadPerformances(test); },
-        ZelSettings().GetUnits(), ZelSettings().GetExportBestResults(), step);
+    try {
+        CResultsExport::Run(
+            tests, [&dataManager](CZelTest& test) { return dataManager.LoadPerformances(test); },
+            ZelSettings().GetUnits(), ZelSettings().GetExportBestResults(), step);
+    } catch (const std::exception&) {
+        UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <exception>
 
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CZelAnalysisTables.h"
@@ -209,20 +210,24 @@ bool CZelReports::AskAndSavePdf(const CZelReportData& data) {
 }
 
 bool CZelReports::Print(QWidget* parent, const CZelReportData& data, bool preview) {
-    if (preview) {
-        TFZelReportPreviewForm form(data, parent);
-        form.exec();
-        return true;
+    // Whatever goes wrong while the pages are made, the user hears of it and the window stays usable.
+    try {
+        if (preview) {
+            TFZelReportPreviewForm form(data, parent);
+            form.exec();
+            return true;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        CZelReportPainter::SetUpPage(printer);
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
+        }
+        if (CZelReportPainter::Print(printer, data)) {
+            return true;
+        }
+    } catch (const std::exception&) {
     }
-    QPrinter printer(QPrinter::HighResolution);
-    CZelReportPainter::SetUpPage(printer);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    if (!CZelReportPainter::Print(printer, data)) {
-        UserDialogs().Warning(FailureText());
-        return false;
-    }
-    return true;
+    UserDialogs().Warning(FailureText());
+    return false;
 }
