@@ -209,21 +209,22 @@ bool CZelReports::AskAndSavePdf(const CZelReportData& data) {
     return true;
 }
 
-bool CZelReports::Print(QWidget* parent, const CZelReportData& data, bool preview) {
+bool CZelReports::Print(QWidget* parent, const CZelReportData& data, bool preview, QPrinter* printer) {
     // Whatever goes wrong while the pages are made, the user hears of it and the window stays usable.
     try {
         if (preview) {
-            TFZelReportPreviewForm form(data, parent);
+            TFZelReportPreviewForm form(data, parent, printer);
             form.exec();
             return true;
         }
-        QPrinter printer(QPrinter::HighResolution);
-        CZelReportPainter::SetUpPage(printer);
-        QPrintDialog dialog(&printer, parent);
+        QPrinter own(QPrinter::HighResolution);
+        QPrinter& target = printer ? *printer : own;
+        CZelReportPainter::SetUpPage(target);
+        QPrintDialog dialog(&target, parent);
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
-        if (CZelReportPainter::Print(printer, data)) {
+        if (CZelReportPainter::Print(target, data)) {
             return true;
         }
     } catch (const std::exception&) {

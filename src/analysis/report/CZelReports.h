@@ -8,6 +8,7 @@
 
 struct CAnalysisTest;
 class CZelComparison;
+class QPrinter;
 class QWidget;
 
 // The printed reports of the analysis and the comparison windows: what they show, built from the
@@ -27,7 +28,9 @@ public:
                                            const QString& movement, const QList<QImage>& charts);
 
     // Prints on the printer the user chooses, or shows the preview window (modal to parent).
-    static bool Print(QWidget* parent, const CZelReportData& data, bool preview);
+    // printer: the program's printer (the one "Drucker einrichten" set up), else a new one; the
+    // report sets it to A4 portrait in either case.
+    static bool Print(QWidget* parent, const CZelReportData& data, bool preview, QPrinter* printer = nullptr);
     // Writes the report as a PDF file; false (without a message) when it cannot be written.
     static bool SavePdf(const CZelReportData& data, const QString& path);
     // Asks for a file name ("Als PDF speichern") and writes the PDF; the message on failure.

@@ -14,8 +14,11 @@
 #include "analysis/report/CZelReports.h"
 #include "platform/CaUserDialogs.h"
 
-TFZelReportPreviewForm::TFZelReportPreviewForm(const CZelReportData& data, QWidget* parent)
-    : QDialog(parent), m_data(data), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TFZelReportPreviewForm::TFZelReportPreviewForm(const CZelReportData& data, QWidget* parent, QPrinter* printer)
+    : QDialog(parent),
+      m_data(data),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_programPrinter(printer) {
     setObjectName(QStringLiteral("FZelReportPreviewForm"));
     setWindowTitle(QStringLiteral("Bericht %1 (Vorschau)").arg(data.Title));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -134,7 +137,7 @@ void TFZelReportPreviewForm::ZoomOutButtonClick() {
 }
 
 void TFZelReportPreviewForm::PrintButtonClick() {
-    CZelReports::Print(this, m_data, false);
+    CZelReports::Print(this, m_data, false, m_programPrinter);
 }
 
 void TFZelReportPreviewForm::PdfButtonClick() {

@@ -18,7 +18,9 @@ class QToolBar;
 class TFZelReportPreviewForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFZelReportPreviewForm(const CZelReportData& data, QWidget* parent = nullptr);
+    // printer: the program's printer, whose name the print button offers first; none for a new one.
+    explicit TFZelReportPreviewForm(const CZelReportData& data, QWidget* parent = nullptr,
+                                    QPrinter* printer = nullptr);
     ~TFZelReportPreviewForm() override;
 
     QToolBar* ToolBar = nullptr;
@@ -48,5 +50,6 @@ private:
 
     CZelReportData m_data;
     std::unique_ptr<QPrinter> m_printer;
+    QPrinter* m_programPrinter = nullptr;
     bool m_fitted = false;
 };
