@@ -135,7 +135,14 @@ struct CExportFixture {
         if (!file.open(QIODevice::ReadOnly)) {
             return QStringLiteral("(no file)");
         }
-        return CWin1252::Decode(file.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const QByteArray bytes = file.readAll();
+        // Every line ends in CR LF: a lone LF, a lone CR or CR CR LF makes the comparison fail.
+        QByteArray rest = bytes;
+        rest.replace("\r\n", "");
+        if (rest.contains('\n') || rest.contains('\r')) {
+            return QStringLiteral("(a line break that is not CR LF)");
+        }
+        return CWin1252::Decode(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
 
     CZelGroup group;
