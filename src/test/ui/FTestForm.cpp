@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -142,6 +143,7 @@ void TTestForm::BuildLayout() {
     COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
     COMComboBox->setVisible(m_manualPortChoice);
     connect(COMComboBox, &QComboBox::activated, this, &TTestForm::COMComboBoxChange);
+    COMComboBox->installEventFilter(this);
     left->addWidget(COMComboBox);
     middle->addLayout(left);
 
@@ -225,6 +227,7 @@ void TTestForm::PrepareThread() {
     m_acquisition->SetMeasureSeconds(Timings().MeasureSeconds);
     m_acquisition->SetLeadInSeconds(Timings().LeadInSeconds);
     m_acquisition->OpenPort(m_controller.PortName());
+    m_openedPort = m_controller.PortName();
     if (m_manualPortChoice) {
         const int index = COMComboBox->findText(m_controller.PortName());
         if (index < 0 && !m_controller.PortName().isEmpty()) {
@@ -346,8 +349,9 @@ void TTestForm::ContinueBitBtnClick() {
     if (m_search && !m_manualPortChoice) {
         const QStringList ports = m_search->CopyPorts();
         foundPort = ports.isEmpty() ? QString() : ports.first();
-        StopPortSearch();
     }
+    // No search may hold a port while the recording opens its own.
+    StopPortSearch();
     m_steps.BeginMeasuring();
     m_countdown.Start();
     ProgressBar->setValue(kProgressMax);
@@ -357,6 +361,10 @@ void TTestForm::ContinueBitBtnClick() {
     ShowSteps();
     m_recording = true;
     CountdownTimer.start();
+    // The operator chose another port in the list: the recording opens that one.
+    if (m_manualPortChoice && m_openedPort != m_controller.PortName()) {
+        foundPort = m_controller.PortName();
+    }
     if (!m_acquisition || !foundPort.isEmpty()) {
         Reconnect(foundPort);
     } else {
@@ -531,6 +539,27 @@ void TTestForm::CustomSearchTimerTimer() {
 void TTestForm::COMComboBoxChange(int index) {
     if (index >= 0) {
         m_controller.SetPortName(COMComboBox->itemText(index));
+    }
+}
+
+bool TTestForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == COMComboBox && m_manualPortChoice) {
+        if (event->type() == QEvent::FocusIn) {
+            COMComboBoxEnter();
+        } else if (event->type() == QEvent::FocusOut) {
+            COMComboBoxExit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTestForm::COMComboBoxEnter() {
+    StopPortSearch();
+}
+
+void TTestForm::COMComboBoxExit() {
+    if (!m_recording) {
+        CustomSearchTimer.start();
     }
 }
 

@@ -94,6 +94,10 @@ private:
     void CustomSearchTimerTimer();
     void WatchTimerTimer();
     void COMComboBoxChange(int index);
+    // The manual port choice: while the operator is in the list, the ports are left alone.
+    void COMComboBoxEnter();
+    void COMComboBoxExit();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnData();
     void OnFinished();
     // The unit went quiet: the recording is given up and the performance can be measured again.
@@ -118,6 +122,8 @@ private:
     QValueAxis* m_forceAxis = nullptr;
     int m_plotted = 0;
     bool m_recording = false;
+    // The port the acquisition thread opened.
+    QString m_openedPort;
     QElapsedTimer m_watchClock;
     int m_watchedLines = 0;
     qint64 m_lastLineAt = 0;
