@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
 #include <algorithm>
@@ -136,6 +137,16 @@ QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder
     const QStringList filters = dialog.nameFilters();
     if (filterIndex && *filterIndex >= 0 && *filterIndex < filters.size()) {
         dialog.selectNameFilter(filters.at(*filterIndex));
+    }
+    if (filterIndex && acceptMode == QFileDialog::AcceptSave) {
+        // A name typed without extension gets the chosen filter's one before the dialog asks whether
+        // to replace an existing file, so the question is about the file that will be written.
+        const auto suffixOf = [&dialog](const QString& nameFilter) {
+            static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
+            dialog.setDefaultSuffix(pattern.match(nameFilter).captured(1).toLower());
+        };
+        suffixOf(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixOf);
     }
     dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
     dialog.setFileMode(QFileDialog::FileMode(fileMode));

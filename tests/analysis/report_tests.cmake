@@ -6,8 +6,11 @@ myodex_add_test(export_tests SOURCES
 )
 target_compile_definitions(export_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
 
-# The browser's results export on a database file.
-myodex_add_test(export_browser_tests WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportBrowserTest.cpp)
+# The browser's results export on a database file and the application's save dialog.
+myodex_add_test(export_browser_tests WIDGETS SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ExportBrowserTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportDialogTest.cpp
+)
 target_compile_definitions(export_browser_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
 
 # The printed reports, read back from PDF files with pdftotext, and the preview window.
