@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Makes the screenshots of the user manual (docs/manual/images/*.png) from the built program.
+#
+#   bash scripts/manual-screenshots.sh [BUILD_FOLDER]        (default: build)
+#
+# The program runs on a virtual X display (Xvfb) with its own temporary documents, settings and
+# database, and talks to the unit simulator of the same build; xdotool drives it like a user would:
+# first start, settings, machine list, a group with two persons, the service windows. Each window is
+# taken with ImageMagick's import and given a plain title bar (there is no window manager to draw one).
+# A window that does not appear in time is reported and left out, so the script can be run again as
+# the program grows; the manual only shows pictures that exist.
+#
+# Needs: Xvfb, xdotool, ImageMagick (import, convert). Nothing outside the temporary folder and
+# docs/manual/images is touched. The coordinates below are those of the 1280 x 800 screen used here.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out=$root/docs/manual/images
+program=$build/myodex
+simulator=$build/tools/myodex-unit-sim
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" > /dev/null || { echo "manual-screenshots: $tool is missing" >&2; exit 1; }
+done
+[[ -x $program && -x $simulator ]] || { echo "manual-screenshots: build $build first" >&2; exit 1; }
+# ImageMagick's own convert, whatever else stands first in PATH under that name.
+magick=convert
+[[ -x /usr/bin/convert ]] && magick=/usr/bin/convert
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/myodex-screens.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+number=90
+while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
+Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$number"
+for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+
+"$simulator" --link "$work/unit" --peak 62 > "$work/simulator.log" 2>&1 &
+pids+=($!)
+
+mkdir -p "$work/home" "$work/Dokumente" "$work/Gemeinsam" "$work/data" "$out"
+start_program() {
+  env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work" DISPLAY="$DISPLAY" \
+    LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb \
+    MYODEX_DOCUMENTS="$work/Dokumente" MYODEX_COMMON_DOCUMENTS="$work/Gemeinsam" \
+    MYODEX_DATA_DIR="$work/data" MYODEX_SERIAL_PORTS="$work/unit" \
+    "$program" > "$work/program.log" 2>&1 &
+  pids+=($!)
+}
+
+# The id of the visible window with exactly this caption, waiting up to $2 seconds (default 15).
+# xdotool matches the window's WM_NAME byte by byte, and Qt writes a character outside ASCII there
+# in more bytes than one: such a character matches any bytes.
+pattern() { printf '^%s$' "$1" | LC_ALL=C sed 's/[^ -~][^ -~]*/.*/g'; }
+
+window() {
+  local name=$1 limit=${2:-15} id
+  for _ in $(seq $((limit * 5))); do
+    id=$(LC_ALL=C xdotool search --onlyvisible --name "$(pattern "$name")" 2> /dev/null | tail -1 || true)
+    if [[ -n $id ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "manual-screenshots: the window \"$name\" did not appear" >&2
+  return 1
+}
+
+gone() {
+  for _ in $(seq 50); do
+    LC_ALL=C xdotool search --onlyvisible --name "$(pattern "$1")" > /dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+}
+
+focus() { xdotool windowfocus --sync "$1" 2> /dev/null || true; sleep 0.3; }
+press() { xdotool key --delay 120 "$@"; sleep 0.5; }
+write() { xdotool type --delay 15 "$1"; }
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.6; }
+
+# Takes the window into $out/$2.png with a title bar showing its caption.
+shot() {
+  local id=$1 file=$out/$2.png caption
+  sleep "${3:-0.8}"
+  caption=$(xdotool getwindowname "$id")
+  import -window "$id" "$work/raw.png"
+  "$magick" "$work/raw.png" -background '#2b5f93' -gravity north -splice 0x24 \
+    -font DejaVu-Sans -pointsize 13 -fill white -gravity northwest -annotate +9+4 "$caption" \
+    -bordercolor '#2b5f93' -border 1 +dither -colors 256 -strip "PNG8:$file"
+  echo "manual-screenshots: $(basename "$file") ($caption)"
+}
+
+# Runs one step; a step whose window does not come is skipped with its message.
+step() { "$@" || echo "manual-screenshots: step $1 left out" >&2; }
+
+first_start() {
+  local id
+  id=$(window "Einstellungen und Datenbank" 30) || return 1
+  shot "$id" erster-start
+  focus "$id"; press Return
+  id=$(window "Einstellungen") || return 1
+  shot "$id" einstellungen
+  click "$id" 264 24
+  shot "$id" verschluesselung
+  click "$id" 480 514
+  gone "Einstellungen"
+}
+
+machine_list() {
+  local id box
+  id=$(window "Geräteliste" 30) || return 1
+  # A new database has no machine switched on, and the list says so first.
+  box=$(window "Myodex 3" 5) && focus "$box" && press Return
+  focus "$id"
+  # Biceps/Triceps, Chest Press, Lat Pull, Twist and Abdomen/Back are switched on for testing.
+  for y in 36 148 190 372 442; do click "$id" 42 "$y"; done
+  click "$id" 110 162
+  shot "$id" geraeteliste
+  click "$id" 1100 657
+  gone "Geräteliste"
+}
+
+main_id() { window "Myodex 3" 5 | head -1; }
+
+group_and_persons() {
+  local main id
+  main=$(main_id) || return 1
+  click "$main" 281 45
+  id=$(window "Gruppeninformation") || return 1
+  focus "$id"
+  write "Leistungssport"; press Tab
+  write "Jonas"; press Tab
+  write "Keller"; press Tab
+  write "0721 5550123"; press Tab
+  write "j.keller@example.org"
+  shot "$id" gruppe
+  press Return
+  gone "Gruppeninformation"
+  # The new group in the tree, then a person in it.
+  click "$main" 110 128
+  click "$main" 448 45
+  person "Anna" "Berg" "Lindenstraße 4" "76133" "Karlsruhe" "Germany" "0721 5550188" \
+    "anna.berg@example.org" "K-1042" 168 61 female "14.03.1994" personeninformation || return 1
+  click "$main" 110 128
+  click "$main" 448 45
+  person "Tobias" "Wagner" "Am Markt 12" "76227" "Karlsruhe" "Germany" "0721 5550107" \
+    "" "K-1043" 183 79 male "02.11.1988" || return 1
+}
+
+# Fills the person window that is opening and confirms it; with a last argument, takes it first.
+person() {
+  local id
+  id=$(window "Personeninformation") || return 1
+  focus "$id"
+  write "$1"; press Tab
+  write "$2"; press Tab
+  write "$3"; press Tab
+  write "$4"; press Tab
+  write "$5"; press Tab
+  write "$6"; press Tab
+  write "$7"; press Tab
+  write "$8"; press Tab
+  write "$9"
+  click "$id" 530 50; press ctrl+a; write "${10}"
+  click "$id" 530 78; press ctrl+a; write "${11}"
+  if [[ ${12} == female ]]; then click "$id" 600 107; fi
+  click "$id" 520 135; press ctrl+a; write "${13}"
+  if [[ -n ${14:-} ]]; then shot "$id" "${14}"; fi
+  click "$id" 541 393
+  gone "Personeninformation"
+}
+
+main_window() {
+  local main
+  main=$(main_id) || return 1
+  click "$main" 33 128
+  click "$main" 110 128
+  shot "$main" hauptfenster
+}
+
+# Opens a menu of the main window's menu row and walks it with the keyboard.
+menu() {
+  local main=$1 x=$2
+  shift 2
+  click "$main" "$x" 10
+  press "$@"
+}
+
+service_windows() {
+  local main id
+  main=$(main_id) || return 1
+  menu "$main" 163 i
+  if id=$(window "Identifikation"); then
+    shot "$id" identifikation 6
+    focus "$id"; press Escape; gone "Identifikation"
+  fi
+  menu "$main" 163 k
+  if id=$(window "Myodex 3" 5) && [[ $id != "$main" ]]; then
+    focus "$id"; press Return
+  fi
+  if id=$(window "Kalibrierung"); then
+    shot "$id" kalibrierung 4
+    focus "$id"; press Escape; gone "Kalibrierung"
+  fi
+  menu "$main" 163 a
+  if id=$(window "Allgemeine Datenerhebung"); then
+    # Ten seconds hold the simulator's whole contraction, which starts 5.5 s after Go.
+    sleep 4
+    click "$id" 460 47; press ctrl+a; write "10"
+    click "$id" 596 99
+    shot "$id" datenerfassung 12
+    focus "$id"; press Escape; gone "Allgemeine Datenerhebung"
+  fi
+}
+
+database_windows() {
+  local main id
+  main=$(main_id) || return 1
+  menu "$main" 22 Down Down Right Down Down Down Down Return
+  if id=$(window "Datenbankinformation"); then
+    shot "$id" datenbankinformation
+    focus "$id"; press Return; gone "Datenbankinformation"
+  fi
+  menu "$main" 22 Down Down Right Down Return
+  if id=$(window "Datenbank synchronisieren"); then
+    shot "$id" synchronisieren
+    focus "$id"; press Escape; gone "Datenbank synchronisieren"
+  fi
+  menu "$main" 220 Down Down Return
+  if id=$(window "Info"); then
+    shot "$id" info
+    focus "$id"; press Escape; gone "Info"
+  fi
+  click "$main" 127 45
+  click "$main" 124 174; write "Berg"; press Return
+  shot "$main" suche
+  click "$main" 48 45
+}
+
+test_run() {
+  local main id
+  main=$(main_id) || return 1
+  click "$main" 520 94
+  click "$main" 1105 45
+  id=$(window "Myodex Test" 5) || return 1
+  shot "$id" testvorbereitung
+  focus "$id"; press Return
+  shot "$id" testeinstellungen 4
+  press Escape
+  gone "Myodex Test"
+}
+
+start_program
+step first_start
+step machine_list
+step group_and_persons
+step main_window
+step service_windows
+step database_windows
+step test_run
