@@ -13,6 +13,7 @@ packages=(
   pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dpkg-dev file desktop-file-utils  # the Debian package (cpack's dependency scan) and its menu entry's check
   poppler-utils
   ca-certificates
 )
