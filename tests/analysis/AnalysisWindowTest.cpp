@@ -174,6 +174,7 @@ TEST_F(AnalysisWindowTest, ShowsTheValuesOfTheStoredTest) {
     window.SetShowIndex(1);
     QChart* chart = window.ResultChart->chart();
     EXPECT_EQ(chart->series().size(), 3);
+    EXPECT_EQ(chart->axes().size(), 2);
     auto* left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     ASSERT_NE(left, nullptr);
     EXPECT_NEAR(left->max(), 1.1 * 50 * 1.11, 1e-4);

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,19 @@ void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+}
+
+// From 0 (or the smallest value below it) to a little above the largest value, rounded to a nice
+// scale; 0 to 1 when there is nothing above 0.
+void SetValueRange(QValueAxis* axis, const std::vector<double>& values) {
+    double low = 0.0;
+    double high = 0.0;
+    for (double value : values) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    axis->setRange(low * 1.1, high > 0.0 ? high * 1.1 : 1.0);
+    axis->applyNiceNumbers();
 }
 
 // The unit between the brackets of an axis title: "kg" of "Gemessene Kraft [kg]".
@@ -195,6 +209,8 @@ QWidget* TAnalyzeForm::CreateComparisonPage() {
     auto* top = new QHBoxLayout;
     m_comparisonChart = new QChart;
     m_comparisonChart->legend()->hide();
+    m_comparisonChart->setMargins(QMargins(2, 2, 2, 2));
+    connect(m_comparisonChart, &QChart::plotAreaChanged, this, [this] { PlaceRatioNames(); });
     ComparisonChart = new QChartView(m_comparisonChart, page);
     ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
     ComparisonChart->setRenderHint(QPainter::Antialiasing);
@@ -208,6 +224,8 @@ QWidget* TAnalyzeForm::CreateComparisonPage() {
     // The first slice starts at the top and the slices follow clockwise.
     PieSeries->setPieStartAngle(90);
     PieSeries->setPieEndAngle(450);
+    // Room around the pie for the slices' labels.
+    PieSeries->setPieSize(0.55);
     m_comparisonChart->addSeries(ComparisonSeries);
     m_comparisonChart->addSeries(PieSeries);
     PieSeries->setVisible(false);
@@ -283,12 +301,14 @@ void TAnalyzeForm::DrawBars() {
     series->setLabelsPrecision(6);
     QStringList labels;
     const Values::EValueKind kind = ChosenKind();
+    std::vector<double> values;
     for (std::size_t i = 0; i < m_best.Performances.size(); ++i) {
         const CAnalysisPerformance& performance = m_best.Performances[i];
         labels << Values::BestLabel(performance, m_repeated);
+        values.push_back(Values::Value(m_test, performance.Result, kind, m_metric));
         auto* set = new QBarSet(labels.back());
         for (std::size_t j = 0; j < m_best.Performances.size(); ++j) {
-            *set << (i == j ? Values::Value(m_test, performance.Result, kind, m_metric) : 0.0);
+            *set << (i == j ? values.back() : 0.0);
         }
         set->setColor(PaletteColour(i));
         set->setBorderColor(PaletteColour(i).darker(130));
@@ -302,7 +322,7 @@ void TAnalyzeForm::DrawBars() {
     auto* left = new QValueAxis;
     m_resultChart->addAxis(left, Qt::AlignLeft);
     series->attachAxis(left);
-    left->applyNiceNumbers();
+    SetValueRange(left, values);
     left->setTitleText(LeftAxisTitle());
 }
 
@@ -368,27 +388,55 @@ void TAnalyzeForm::DrawRatioBars() {
     auto* set = new QBarSet(QString());
     set->setColor(QColor(QRgb(Values::kRatioBarColour)));
     QStringList labels;
+    std::vector<double> values;
     for (const Tables::CRatioBar& bar : Tables::RatioBars(m_best)) {
         labels << bar.Label;
+        values.push_back(bar.Value);
         *set << bar.Value;
     }
     ComparisonSeries->append(set);
     ComparisonSeries->setVisible(true);
     auto* left = new QBarCategoryAxis;
     left->append(labels);
+    left->setLabelsVisible(false);
+    QFont small = left->labelsFont();
+    small.setPointSize(7);
+    set->setLabelFont(small);
     m_comparisonChart->addAxis(left, Qt::AlignLeft);
     ComparisonSeries->attachAxis(left);
+    qDeleteAll(m_ratioNames);
+    m_ratioNames.clear();
+    for (const QString& label : labels) {
+        auto* name = new QGraphicsSimpleTextItem(label, m_comparisonChart);
+        name->setFont(small);
+        m_ratioNames << name;
+    }
     auto* bottom = new QValueAxis;
     bottom->setTitleText(QStringLiteral("Prozent"));
     bottom->setLabelFormat(QStringLiteral("%.0f %%"));
     m_comparisonChart->addAxis(bottom, Qt::AlignBottom);
     ComparisonSeries->attachAxis(bottom);
-    bottom->applyNiceNumbers();
+    SetValueRange(bottom, values);
+    PlaceRatioNames();
+}
+
+void TAnalyzeForm::PlaceRatioNames() {
+    const bool shown = ComparisonSeries->isVisible();
+    for (int i = 0; i < m_ratioNames.size(); ++i) {
+        QGraphicsSimpleTextItem* name = m_ratioNames[i];
+        // Just above the bar, which takes the middle half of its row.
+        const QPointF centre = m_comparisonChart->mapToPosition(QPointF(0.0, i), ComparisonSeries);
+        const QPointF above = m_comparisonChart->mapToPosition(QPointF(0.0, i + 0.25), ComparisonSeries);
+        name->setPos(m_comparisonChart->plotArea().left() + 2, above.y() - name->boundingRect().height() + 1);
+        name->setVisible(shown && centre.y() > m_comparisonChart->plotArea().top());
+    }
 }
 
 void TAnalyzeForm::DrawPie() {
     ComparisonSeries->clear();
     ComparisonSeries->setVisible(false);
+    qDeleteAll(m_ratioNames);
+    m_ratioNames.clear();
     for (QAbstractAxis* axis : m_comparisonChart->axes()) {
         axis->setVisible(false);
     }

@@ -8,6 +8,7 @@
 
 class CaAnalysisHost;
 class QButtonGroup;
+class QGraphicsSimpleTextItem;
 class QChart;
 class QChartView;
 class QFrame;
@@ -95,6 +96,8 @@ private:
     void DrawLines();
     void DrawRatioBars();
     void DrawPie();
+    // Puts the pair names over their bars; the axis would cut long names down to dots.
+    void PlaceRatioNames();
     void SetLeftAxisTitle();
     QString LeftAxisTitle() const;
 
@@ -110,5 +113,6 @@ private:
     QButtonGroup* m_comparisonGroup = nullptr;
     QChart* m_resultChart = nullptr;
     QChart* m_comparisonChart = nullptr;
+    QList<QGraphicsSimpleTextItem*> m_ratioNames;
     bool m_closed = false;
 };

@@ -260,22 +260,22 @@ void TComparisonForm::DrawChart() {
     const auto [low, high] = CZelComparison::LeftAxis(m_points);
     m_leftAxis->setRange(low, high);
     m_leftAxis->setTitleText(CZelComparison::ValueCaption(kind, m_metric));
-    ColourPoints();
     const int row = SelectedRow();
-    if (row >= 0) {
-        for (std::size_t i = 0; i < m_points.size(); ++i) {
-            if (int(m_points[i].Entry) == row) {
-                m_highlighted = int(i);
-            }
+    for (std::size_t i = 0; row >= 0 && i < m_points.size(); ++i) {
+        if (int(m_points[i].Entry) == row) {
+            m_highlighted = int(i);
         }
-        ColourPoints();
     }
+    ColourPoints();
 }
 
 void TComparisonForm::ColourPoints() {
-    for (int i = 0; i < int(m_points.size()); ++i) {
-        PointSeries->setPointConfiguration(i, QXYSeries::PointConfiguration::Color,
-                                           i == m_highlighted ? kChosenColour : kPointColour);
+    // The series draws every point blue; only the chosen one carries a colour of its own. Setting
+    // points one by one would rebuild the whole series each time.
+    PointSeries->clearPointsConfiguration();
+    if (m_highlighted >= 0 && m_highlighted < int(m_points.size())) {
+        PointSeries->setPointConfiguration(m_highlighted, QXYSeries::PointConfiguration::Color,
+                                           kChosenColour);
     }
 }
 
