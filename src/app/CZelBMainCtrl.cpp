@@ -104,6 +104,10 @@ void CZelBMainCtrl::CreateDataManager(std::unique_ptr<CZelDatabase_SQLite> conne
 }
 
 CZelBMainCtrl::~CZelBMainCtrl() {
+    for (const QPointer<QWidget>& window : std::as_const(m_analysisWindows)) {
+        delete window.data();
+    }
+    m_analysisWindows.clear();
     // The settings are saved first. The browser goes before the database it shows, and is no longer
     // reachable while its window is taken down (a last selection change must find no browser).
     m_settingsCtrl.reset();
@@ -408,8 +412,14 @@ void CZelBMainCtrl::AnalyseTest(CZelTest* test) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The window keeps its own copy: the browser may reload or delete the test while it is open.
     auto* form = new TAnalyzeForm(&m_window, this, CAnalysisTest::FromTest(*test));
+    KeepAnalysisWindow(form);
     form->show();
     QGuiApplication::restoreOverrideCursor();
+}
+
+void CZelBMainCtrl::KeepAnalysisWindow(QWidget* window) {
+    m_analysisWindows.removeAll(QPointer<QWidget>());
+    m_analysisWindows.append(window);
 }
 
 void CZelBMainCtrl::AnalyseTestByID(int personId, int testId) {
@@ -485,6 +495,7 @@ void CZelBMainCtrl::CompareTests(const QList<CZelTest*>& tests, const QString& c
         copies.push_back(CAnalysisTest::FromTest(*test));
     }
     auto* form = new TComparisonForm(&m_window, this, caption, std::move(copies));
+    KeepAnalysisWindow(form);
     form->show();
     QGuiApplication::restoreOverrideCursor();
 }

@@ -139,4 +139,8 @@ private:
     std::unique_ptr<CZelBDataManager> m_dataManager;
     // Holds references to the data manager, so it goes before it.
     std::unique_ptr<CZelBDBBrowserCtrl> m_browserCtrl;
+    // The analysis and comparison windows opened here; those still open are closed before this
+    // controller goes, since they withdraw their commands through it.
+    QList<QPointer<QWidget>> m_analysisWindows;
+    void KeepAnalysisWindow(QWidget* window);
 };

@@ -6,3 +6,6 @@ myodex_add_test(analysis_values_tests SOURCES
 
 # The analysis and comparison windows on a small database, off screen.
 myodex_add_test(analysis_window_tests WIDGETS SOURCES AnalysisWindowTest.cpp)
+
+# The analysis and compare commands of the main window, on a database of their own.
+myodex_add_test(analysis_commands_tests WIDGETS SOURCES AnalysisCommandsTest.cpp)
