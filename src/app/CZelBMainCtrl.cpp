@@ -417,6 +417,10 @@ void CZelBMainCtrl::AnalyseTest(CZelTest* test) {
     QGuiApplication::restoreOverrideCursor();
 }
 
+QPrinter* CZelBMainCtrl::GetPrinter() {
+    return &m_window.Printer();
+}
+
 void CZelBMainCtrl::KeepAnalysisWindow(QWidget* window) {
     m_analysisWindows.removeAll(QPointer<QWidget>());
     m_analysisWindows.append(window);

@@ -54,6 +54,8 @@ public:
     void AnalyseTestByID(int personId, int testId) override;
     void SetCommandHandlers(std::function<void(QObject*)> exportHandler,
                             std::function<void(bool)> printHandler) override;
+    // The main window's printer, which "Drucker einrichten" sets up.
+    QPrinter* GetPrinter() override;
     // The database information window on the open database, in front of the main window.
     void ShowDatabaseInfoWindow() override;
     // The browser's current test, or else the test of its focused row.

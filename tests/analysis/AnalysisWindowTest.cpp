@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -254,10 +255,12 @@ TEST_F(AnalysisWindowTest, HooksFollowActivationAndClose) {
     EXPECT_TRUE(mainCtrl.exportEnabled);
     EXPECT_EQ(CAnalysisCommandHooks::Owner(), window.data());
     ASSERT_TRUE(mainCtrl.printHandler);
-    const auto printHook = mainCtrl.printHandler;
-    printHook(true);
+    ASSERT_TRUE(mainCtrl.exportHandler);
+    // The export asks for its file first; cancelled here.
+    const auto exportHook = mainCtrl.exportHandler;
+    exportHook(nullptr);
     ASSERT_EQ(dialogs.log.size(), 1u);
-    EXPECT_EQ(dialogs.log[0].kind, "message");
+    EXPECT_EQ(dialogs.log[0].kind, "file");
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -265,8 +268,42 @@ TEST_F(AnalysisWindowTest, HooksFollowActivationAndClose) {
     EXPECT_FALSE(mainCtrl.printEnabled);
     EXPECT_FALSE(mainCtrl.exportEnabled);
     EXPECT_FALSE(mainCtrl.printHandler);
-    printHook(false);
+    exportHook(nullptr);
     EXPECT_EQ(dialogs.log.size(), 1u);
+}
+
+// The report's chart copies: bars and lines of the results, bars and pie of the ratios; the window
+// is left on lines and pie. Without curves there is no line chart.
+TEST_F(AnalysisWindowTest, ChartCopiesForTheReport) {
+    TAnalyzeForm window(nullptr, &mainCtrl, Reloaded(*stored));
+    window.show();
+    const QList<QImage> results = window.ResultChartCopies();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results[0].isNull());
+    EXPECT_FALSE(results[1].isNull());
+    EXPECT_EQ(window.ShowIndex(), 1);
+    const QList<QImage> ratios = window.RatioChartCopies();
+    ASSERT_EQ(ratios.size(), 2);
+    EXPECT_FALSE(ratios[0].isNull());
+    EXPECT_FALSE(ratios[1].isNull());
+    EXPECT_EQ(window.ComparisonIndex(), 1);
+
+    CAnalysisTest manual = Reloaded(*stored);
+    for (CAnalysisPerformance& performance : manual.Performances) {
+        performance.Data.clear();
+    }
+    TAnalyzeForm hand(nullptr, &mainCtrl, manual);
+    EXPECT_TRUE(hand.ResultChartCopies().value(1).isNull());
+
+    // The comparison of a test without curves: its rate charts have no point and are left out.
+    TComparisonForm comparison(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), {manual});
+    const QList<QImage> charts = comparison.ValueChartCopies();
+    ASSERT_EQ(charts.size(), CZelComparison::kValueCount);
+    for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
+        const bool rate = kind >= CZelComparison::Rate30 && kind <= CZelComparison::Rate90;
+        EXPECT_EQ(charts[kind].isNull(), rate) << kind;
+    }
+    EXPECT_EQ(comparison.ValueComboBox->currentIndex(), CZelComparison::Level90);
 }
 
 // The comparison: a test without lever arm has no torque, so its entry has no point; clicking the

@@ -1,10 +1,14 @@
 #include "analysis/ui/CAnalysisCommandHooks.h"
 
+#include <QComboBox>
+#include <QLabel>
+
 #include "analysis/report/CZelExportCommands.h"
+#include "analysis/report/CZelReports.h"
 #include "analysis/ui/CaAnalysisHost.h"
 #include "analysis/ui/FAnalyzeForm.h"
 #include "analysis/ui/FComparisonForm.h"
-#include "platform/CaUserDialogs.h"
+#include "settings/CZelSettings.h"
 
 namespace {
 
@@ -54,19 +58,27 @@ QWidget* CAnalysisCommandHooks::Owner() {
     return CurrentOwner();
 }
 
-// The printed reports take over these bodies; until then the commands say so.
-void CAnalysisCommandHooks::PrintAnalysis(TAnalyzeForm&, bool) {
-    UserDialogs().Message(
-        QStringLiteral("Der Ausdruck der Analyse ist in dieser Version noch nicht verfügbar."));
+// The hook bodies: the printed reports and the exports of the windows' own copies.
+void CAnalysisCommandHooks::PrintAnalysis(TAnalyzeForm& window, bool preview) {
+    const QList<QImage> results = window.ResultChartCopies();
+    const QList<QImage> ratios = window.RatioChartCopies();
+    CZelReports::Print(&window,
+                       CZelReports::AnalysisReport(window.Test(), ZelSettings().GetUnits(), results, ratios),
+                       preview, window.Host() ? window.Host()->GetPrinter() : nullptr);
 }
 
 void CAnalysisCommandHooks::ExportAnalysis(TAnalyzeForm& window) {
     CZelExportCommands::ExportAnalysis(&window, window.Test());
 }
 
-void CAnalysisCommandHooks::PrintComparison(TComparisonForm&, bool) {
-    UserDialogs().Message(
-        QStringLiteral("Der Ausdruck des Vergleichs ist in dieser Version noch nicht verfügbar."));
+void CAnalysisCommandHooks::PrintComparison(TComparisonForm& window, bool preview) {
+    const QList<QImage> charts = window.ValueChartCopies();
+    CZelReports::Print(
+        &window,
+        CZelReports::ComparisonReport(window.Comparison(), ZelSettings().GetUnits(),
+                                      window.OriginLabel->text(), window.MachineComboBox->currentText(),
+                                      window.MovementComboBox->currentText(), charts),
+        preview, window.Host() ? window.Host()->GetPrinter() : nullptr);
 }
 
 void CAnalysisCommandHooks::ExportComparison(TComparisonForm& window) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QObject;
+class QPrinter;
 
 // What the analysis and comparison windows need of the program's main controller: the main window's
 // print and export commands, and opening the analysis of a stored test. The main controller
@@ -22,4 +23,6 @@ public:
     // Opens the analysis window on the stored test of that ID, found again among the person's tests
     // (a window that keeps its own copy of a test acts on the record through this).
     virtual void AnalyseTestByID(int personId, int testId) = 0;
+    // The printer the main window's printer set-up configures; none lets printing make its own.
+    virtual QPrinter* GetPrinter() { return nullptr; }
 };

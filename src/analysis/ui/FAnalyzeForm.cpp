@@ -28,6 +28,7 @@
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/CZelAnalysisTables.h"
+#include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
 #include "settings/CZelSettings.h"
 
@@ -548,6 +549,24 @@ bool TAnalyzeForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QList<QImage> TAnalyzeForm::ResultChartCopies() {
+    SetShowIndex(0);
+    const QImage bars = CZelReportCharts::Copy(ResultChart);
+    QImage lines;
+    if (m_canShowLines) {
+        SetShowIndex(1);
+        lines = CZelReportCharts::Copy(ResultChart);
+    }
+    return {bars, lines};
+}
+
+QList<QImage> TAnalyzeForm::RatioChartCopies() {
+    SetComparisonIndex(0);
+    const QImage bars = CZelReportCharts::Copy(ComparisonChart);
+    SetComparisonIndex(1);
+    return {bars, CZelReportCharts::Copy(ComparisonChart)};
 }
 
 void TAnalyzeForm::FormActivate() {

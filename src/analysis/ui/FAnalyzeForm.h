@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -71,6 +72,11 @@ public:
     // The hooks lent to the main window.
     void PrintAnalysis(bool preview);
     void ExportAnalysis(QObject* sender);
+    // Copies of the charts for the report: the bars and the lines (a null picture when the test has
+    // no curves), then the ratio bars and the pie. The window is left showing lines and the pie.
+    QList<QImage> ResultChartCopies();
+    QList<QImage> RatioChartCopies();
+    CaAnalysisHost* Host() const { return m_mainCtrl; }
 
     // Choices as indexes, for the handlers and tests.
     int ShowIndex() const;

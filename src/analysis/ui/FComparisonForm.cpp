@@ -21,6 +21,7 @@
 #include <QValueAxis>
 
 #include "analysis/CAnalysisNumbers.h"
+#include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
 #include "analysis/ui/CaAnalysisHost.h"
 #include "settings/CZelSettings.h"
@@ -371,6 +372,17 @@ bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QList<QImage> TComparisonForm::ValueChartCopies() {
+    QList<QImage> copies;
+    for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
+        ValueComboBox->setCurrentIndex(kind);
+        ValueComboBoxChange();
+        const bool rate = kind >= CZelComparison::Rate30 && kind <= CZelComparison::Rate90;
+        copies << (rate && ChartEmpty() ? QImage() : CZelReportCharts::Copy(ComparisonChart));
+    }
+    return copies;
 }
 
 void TComparisonForm::FormActivate() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 #include <vector>
 
@@ -74,6 +76,10 @@ public:
     void FormClose();
     void PrintComparison(bool preview);
     void ExportComparison(QObject* sender);
+    // Copies of the chart for every value kind in the order of the value list, a null picture for a
+    // rate without a point; the window is left on the last kind.
+    QList<QImage> ValueChartCopies();
+    CaAnalysisHost* Host() const { return m_mainCtrl; }
 
 protected:
     void changeEvent(QEvent* event) override;
