@@ -15,6 +15,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -164,6 +165,9 @@ QWidget* TAnalyzeForm::CreateResultsPage() {
     auto* top = new QHBoxLayout;
     m_resultChart = new QChart;
     m_resultChart->legend()->hide();
+    // Marks and axes with the locale's decimal separator, as the tables.
+    m_resultChart->setLocalizeNumbers(true);
+    m_resultChart->setLocale(QLocale());
     ResultChart = new QChartView(m_resultChart, page);
     ResultChart->setObjectName(QStringLiteral("ResultChart"));
     ResultChart->setRenderHint(QPainter::Antialiasing);
@@ -210,6 +214,8 @@ QWidget* TAnalyzeForm::CreateComparisonPage() {
     auto* top = new QHBoxLayout;
     m_comparisonChart = new QChart;
     m_comparisonChart->legend()->hide();
+    m_comparisonChart->setLocalizeNumbers(true);
+    m_comparisonChart->setLocale(QLocale());
     m_comparisonChart->setMargins(QMargins(2, 2, 2, 2));
     connect(m_comparisonChart, &QChart::plotAreaChanged, this, [this] { PlaceRatioNames(); });
     ComparisonChart = new QChartView(m_comparisonChart, page);

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScatterSeries>
 #include <QTabWidget>
@@ -127,6 +128,9 @@ void TComparisonForm::CreateLayout() {
     auto* middle = new QHBoxLayout;
     m_chart = new QChart;
     m_chart->legend()->hide();
+    // Marks and axes with the locale's decimal separator, as the tables.
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(QLocale());
     ComparisonChart = new QChartView(m_chart, this);
     ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
     ComparisonChart->setRenderHint(QPainter::Antialiasing);
