@@ -28,7 +28,10 @@ done
 magick=convert
 [[ -x /usr/bin/convert ]] && magick=/usr/bin/convert
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/myodex-screens.XXXXXX")
+# A fixed folder, so that the paths the windows show stay the same from run to run.
+work=${TMPDIR:-/tmp}/myodex-handbuch
+rm -rf "$work"
+mkdir -p "$work"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
@@ -133,6 +136,22 @@ machine_list() {
 
 main_id() { window "Myodex 3" 5 | head -1; }
 
+# A message box (captioned with the program's title, like the main window) that appears within $2 s.
+message_box() {
+  local main=$1 limit=${2:-15} id
+  for _ in $(seq $((limit * 5))); do
+    for id in $(LC_ALL=C xdotool search --onlyvisible --name "$(pattern "Myodex 3")" 2> /dev/null); do
+      if [[ $id != "$main" ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  echo "manual-screenshots: no message box appeared" >&2
+  return 1
+}
+
 group_and_persons() {
   local main id
   main=$(main_id) || return 1
@@ -206,7 +225,7 @@ service_windows() {
     focus "$id"; press Escape; gone "Identifikation"
   fi
   menu "$main" 163 k
-  if id=$(window "Myodex 3" 5) && [[ $id != "$main" ]]; then
+  if id=$(message_box "$main" 5); then
     focus "$id"; press Return
   fi
   if id=$(window "Kalibrierung"); then
@@ -248,17 +267,72 @@ database_windows() {
   click "$main" 48 45
 }
 
+# One measured performance: Messen, the countdown and the recording, then the answer to the question.
+measure() {
+  local main=$1 id=$2 name=$3 box
+  focus "$id"
+  click "$id" 596 500
+  box=$(message_box "$main" 30) || return 1
+  focus "$box"; press Return
+  sleep 1
+  # Taken once the question is answered: the box would hide part of the window.
+  if [[ -n $name ]]; then shot "$id" "$name"; fi
+}
+
+# A test of Anna Berg on the Chest Press with two contractions, measured on the simulator, then
+# one typed in by hand; the first one's analysis, report and the comparison of both.
 test_run() {
-  local main id
+  local main id lever save
   main=$(main_id) || return 1
   click "$main" 520 94
   click "$main" 1105 45
-  id=$(window "Myodex Test" 5) || return 1
+  id=$(window "Myodex Test" 10) || return 1
   shot "$id" testvorbereitung
   focus "$id"; press Return
-  shot "$id" testeinstellungen 4
-  press Escape
-  gone "Myodex Test"
+  sleep 3
+  click "$id" 352 161
+  click "$id" 170 174
+  shot "$id" testeinstellungen
+  click "$id" 588 494
+  if lever=$(window "Auswahl Hebelarm" 5); then
+    shot "$lever" hebelarm
+    focus "$lever"; press Return
+  fi
+  measure "$main" "$id" "" || return 1
+  measure "$main" "$id" "" || return 1
+  measure "$main" "$id" "" || return 1
+  measure "$main" "$id" testdurchfuehrung || return 1
+  import -window root /tmp/t5.png
+  click "$id" 596 500
+  save=$(window "Test speichern" 10) || return 1
+  shot "$save" test-speichern
+  focus "$save"; press Return
+  gone "Test speichern"
+
+  # The analysis opens by itself; without a window manager it lies over the main window's tool
+  # bar, so it is moved aside for the print preview.
+  id=$(window "Analyse" 20) || return 1
+  click "$id" 642 184
+  shot "$id" analyse 1.5
+  click "$id" 140 534
+  click "$id" 796 184
+  shot "$id" analyse-vergleich 1.5
+  xdotool windowmove "$id" 400 260
+  sleep 1
+  click "$main" 806 45
+  local preview box
+  if preview=$(window "Bericht.*Vorschau." 10); then
+    shot "$preview" bericht-vorschau 3
+    focus "$preview"; press Escape
+  elif box=$(message_box "$main" 3); then
+    focus "$box"; press Return
+  fi
+  xdotool windowmove "$id" 1280 0
+  sleep 1
+  click "$main" 997 45
+  if id=$(window "Tests vergleichen" 20); then
+    shot "$id" vergleich 2
+  fi
 }
 
 start_program

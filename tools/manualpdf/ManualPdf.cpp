@@ -302,7 +302,9 @@ void DrawPages(QPainter& painter, QPdfWriter& writer, QTextDocument& doc, int fi
         newPage = true;
         painter.save();
         painter.translate(0, -page * body.height());
-        const QRectF visible(0, page * body.height(), body.width(), body.height());
+        // The layout may start a picture or line a fraction of a pixel above the page end and draw
+        // it on the next page; the clip leaves that sliver out of this one.
+        const QRectF visible(0, page * body.height(), body.width(), body.height() - Millimetres(writer, 0.3));
         painter.setClipRect(visible);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = visible;
