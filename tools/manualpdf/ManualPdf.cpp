@@ -239,7 +239,7 @@ std::vector<Heading> CollectHeadings(QTextDocument& doc) {
     ForEachBlock(doc, [&](QTextBlock block) {
         const int level = block.blockFormat().headingLevel();
         if (level == 1 || level == 2) {
-            headings.push_back({level, block.text(), PageOf(doc, BlockRect(doc, block).top())});
+            headings.push_back({level, block.text(), LinePages(doc, block).first});
         }
     });
     return headings;
