@@ -414,6 +414,9 @@ void CZelBMainCtrl::AnalyseTest(CZelTest* test) {
     auto* form = new TAnalyzeForm(&m_window, this, CAnalysisTest::FromTest(*test));
     KeepAnalysisWindow(form);
     form->show();
+    // In front and active, so that print and export act on it at once.
+    form->raise();
+    form->activateWindow();
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -501,6 +504,9 @@ void CZelBMainCtrl::CompareTests(const QList<CZelTest*>& tests, const QString& c
     auto* form = new TComparisonForm(&m_window, this, caption, std::move(copies));
     KeepAnalysisWindow(form);
     form->show();
+    // In front and active, so that print and export act on it at once.
+    form->raise();
+    form->activateWindow();
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -703,8 +703,7 @@ void TBaseDBBrowserForm::BuildMenus() {
                     m_controller.ExportPersonResults(person);
                 }
             });
-        // The results export comes with the export windows.
-        action->setEnabled(false);
+        action->setObjectName(QStringLiteral("ExportResultsItem"));
     };
 
     GroupPopupMenu = new QMenu(this);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
 #include "ExportFixture.h"
+
 #include "browser/CZelBDBBrowserCtrl.h"
+#include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "settings/CZelBSettingsCtrl.h"
@@ -121,6 +126,21 @@ TEST_F(ExportBrowserTest, WithTheBestResultsSettingAPersonExportsOneLinePerRun) 
     EXPECT_TRUE(lines[1].contains(QStringLiteral("\tExtension links\t42,00\t")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("\tExtension rechts\t30,00\t")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("2\t")));
+}
+
+TEST_F(ExportBrowserTest, TheGroupsPopupMenuOffersTheExport) {
+    TBaseDBBrowserForm& form = browser->BrowserForm();
+    QTreeWidgetItem* row = form.ContentsTree->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->text(0), QStringLiteral("Reha Nord"));
+    form.ContentsTree->setCurrentItem(row);
+    QAction* item = form.GroupPopupMenu->findChild<QAction*>(QStringLiteral("ExportResultsItem"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    CScriptedUserDialogs dialogs;
+    dialogs.fileAnswers = {folder.File(QStringLiteral("aus-dem-menue.xls"))};
+    item->trigger();
+    EXPECT_EQ(Lines(folder.File(QStringLiteral("aus-dem-menue.xls"))).size(), 1 + 5);
 }
 
 }  // namespace

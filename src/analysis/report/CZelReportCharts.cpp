@@ -3,22 +3,32 @@
 #include <QBrush>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <algorithm>
 
 QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
     if (!view || !view->chart() || size.isEmpty()) {
         return {};
     }
     QChart* chart = view->chart();
+    // A chart redrawn just now (another style for the report) still holds the graphics of the axes
+    // it removed until the event loop runs again, and has not laid out the new ones: both would be
+    // painted over each other. Finish that work first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!view->isVisible()) {
-        // A view that was never shown has not laid its chart out yet.
-        chart->resize(QSizeF(view->size()));
-        if (QGraphicsLayout* layout = chart->layout()) {
-            layout->activate();
-        }
+        // A view that was never shown (a tab not opened yet) has not laid its chart out, and its
+        // size is a placeholder: lay it out at a size a chart can be read at.
+        chart->resize(QSizeF(std::max(view->width(), 600), std::max(view->height(), 400)));
     }
+    if (QGraphicsLayout* layout = chart->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QBrush background = chart->backgroundBrush();
     const bool backgroundShown = chart->isBackgroundVisible();
     chart->setBackgroundBrush(Qt::white);

@@ -338,6 +338,8 @@ void TAnalyzeForm::DrawLines() {
     m_resultChart->legend()->show();
     auto* bottom = new QValueAxis;
     bottom->setRange(0.0, 5.0);
+    // A mark on every whole second.
+    bottom->setTickCount(6);
     bottom->setTitleText(QStringLiteral("Zeit [s]"));
     auto* left = new QValueAxis;
     m_resultChart->addAxis(bottom, Qt::AlignBottom);
@@ -420,7 +422,8 @@ void TAnalyzeForm::DrawRatioBars() {
     }
     auto* bottom = new QValueAxis;
     bottom->setTitleText(QStringLiteral("Prozent"));
-    bottom->setLabelFormat(QStringLiteral("%.0f %%"));
+    // The chart writes the text after the number as it stands: "%%" would show twice.
+    bottom->setLabelFormat(QStringLiteral("%.0f %"));
     m_comparisonChart->addAxis(bottom, Qt::AlignBottom);
     ComparisonSeries->attachAxis(bottom);
     SetValueRange(bottom, values);

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/report/CZelReportCharts.h"
@@ -149,7 +150,10 @@ void TComparisonForm::CreateLayout() {
     m_chart->addSeries(PointSeries);
     m_bottomAxis = new QValueAxis;
     m_bottomAxis->setTitleText(QStringLiteral("Durchführung #"));
-    m_bottomAxis->setLabelFormat(QStringLiteral("%d"));
+    // Marks only on whole numbers of performances: the axis runs a little beyond the first and last.
+    m_bottomAxis->setLabelFormat(QStringLiteral("%.0f"));
+    m_bottomAxis->setTickType(QValueAxis::TicksDynamic);
+    m_bottomAxis->setTickAnchor(1);
     m_leftAxis = new QValueAxis;
     m_chart->addAxis(m_bottomAxis, Qt::AlignBottom);
     m_chart->addAxis(m_leftAxis, Qt::AlignLeft);
@@ -262,6 +266,7 @@ void TComparisonForm::DrawChart() {
                                                   : QString());
     const auto [left, right] = m_comparison.BottomAxis();
     m_bottomAxis->setRange(left, right);
+    m_bottomAxis->setTickInterval(std::max(1.0, std::ceil((right - left) / 10)));
     const auto [low, high] = CZelComparison::LeftAxis(m_points);
     m_leftAxis->setRange(low, high);
     m_leftAxis->setTitleText(CZelComparison::ValueCaption(kind, m_metric));

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 #include "device/CDeviceSearchSwitch.h"
@@ -55,6 +56,18 @@ QString InUnits(QString text, bool imperial) {
         }
     }
     return text;
+}
+
+// The distance of about five marks up to top: 1, 2 or 5 times a power of ten, at least 1.
+double RoundStep(double top) {
+    const double rough = std::max(1.0, top / 5);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10 * power;
 }
 
 }  // namespace
@@ -158,10 +171,16 @@ void TTestForm::BuildLayout() {
     chart->addSeries(ForceSeries);
     m_timeAxis = new QValueAxis(chart);
     m_timeAxis->setRange(0, 5);
+    // A mark on every whole second.
+    m_timeAxis->setTickCount(6);
     m_timeAxis->setTitleText(QStringLiteral("Zeit [s]"));
     m_timeAxis->setLabelFormat(QStringLiteral("%.0f"));
     m_forceAxis = new QValueAxis(chart);
     m_forceAxis->setRange(0, 10);
+    // Marks on round numbers however far the axis grows.
+    m_forceAxis->setTickType(QValueAxis::TicksDynamic);
+    m_forceAxis->setTickAnchor(0);
+    m_forceAxis->setTickInterval(RoundStep(10));
     m_forceAxis->setTitleText(InUnits(QStringLiteral("Kraft [kg]"), m_imperial));
     m_forceAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
@@ -417,6 +436,7 @@ void TTestForm::OnData() {
     const double top = m_acquisition->MaxSample() * factor * 1.1;
     if (top > m_forceAxis->max()) {
         m_forceAxis->setMax(top);
+        m_forceAxis->setTickInterval(RoundStep(top));
     }
     ProgressBar->setValue(int(t * 1000 + 20));
     // Every sample that arrived since the last call, so the curve misses none of them.
