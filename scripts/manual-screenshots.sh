@@ -332,7 +332,37 @@ test_run() {
   click "$main" 997 45
   if id=$(window "Tests vergleichen" 20); then
     shot "$id" vergleich 2
+    xdotool windowmove "$id" 1280 0
   fi
+}
+
+# A second test of Anna Berg, typed in by hand.
+manual_test() {
+  local main id lever
+  main=$(main_id) || return 1
+  sleep 1
+  click "$main" 520 94
+  click "$main" 1105 45
+  id=$(window "Myodex Test" 10) || return 1
+  focus "$id"; press Return
+  sleep 2
+  click "$id" 352 161
+  click "$id" 218 267
+  click "$id" 588 494
+  if lever=$(window "Auswahl Hebelarm" 5); then
+    focus "$lever"; press Return
+  fi
+  sleep 1
+  # The values are typed with the decimal comma of the German locale the program runs in.
+  click "$id" 296 203; write "58,5"
+  click "$id" 406 203; write "60"
+  click "$id" 296 277; write "57"
+  click "$id" 406 277; write "61,5"
+  shot "$id" manuelle-eingabe
+  click "$id" 586 494
+  id=$(window "Test speichern" 10) || return 1
+  focus "$id"; press Return
+  gone "Test speichern"
 }
 
 start_program
@@ -343,3 +373,4 @@ step main_window
 step service_windows
 step database_windows
 step test_run
+step manual_test
