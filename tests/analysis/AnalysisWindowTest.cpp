@@ -277,16 +277,19 @@ TEST_F(AnalysisWindowTest, HooksFollowActivationAndClose) {
 TEST_F(AnalysisWindowTest, ChartCopiesForTheReport) {
     TAnalyzeForm window(nullptr, &mainCtrl, Reloaded(*stored));
     window.show();
+    // The copies take every style; the window keeps the one the user chose.
+    window.SetShowIndex(1);
     const QList<QImage> results = window.ResultChartCopies();
     ASSERT_EQ(results.size(), 2);
     EXPECT_FALSE(results[0].isNull());
     EXPECT_FALSE(results[1].isNull());
+    EXPECT_NE(results[0], results[1]);
     EXPECT_EQ(window.ShowIndex(), 1);
     const QList<QImage> ratios = window.RatioChartCopies();
     ASSERT_EQ(ratios.size(), 2);
     EXPECT_FALSE(ratios[0].isNull());
     EXPECT_FALSE(ratios[1].isNull());
-    EXPECT_EQ(window.ComparisonIndex(), 1);
+    EXPECT_EQ(window.ComparisonIndex(), 0);
 
     CAnalysisTest manual = Reloaded(*stored);
     for (CAnalysisPerformance& performance : manual.Performances) {
@@ -297,13 +300,14 @@ TEST_F(AnalysisWindowTest, ChartCopiesForTheReport) {
 
     // The comparison of a test without curves: its rate charts have no point and are left out.
     TComparisonForm comparison(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), {manual});
+    comparison.ValueComboBox->setCurrentIndex(2);
     const QList<QImage> charts = comparison.ValueChartCopies();
     ASSERT_EQ(charts.size(), CZelComparison::kValueCount);
     for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
         const bool rate = kind >= CZelComparison::Rate30 && kind <= CZelComparison::Rate90;
         EXPECT_EQ(charts[kind].isNull(), rate) << kind;
     }
-    EXPECT_EQ(comparison.ValueComboBox->currentIndex(), CZelComparison::Level90);
+    EXPECT_EQ(comparison.ValueComboBox->currentIndex(), 2);
 }
 
 // The comparison: a test without lever arm has no torque, so its entry has no point; clicking the

@@ -8,7 +8,6 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <algorithm>
 
 QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
     if (!view || !view->chart() || size.isEmpty()) {
@@ -16,34 +15,31 @@ QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
     }
     QChart* chart = view->chart();
     // A chart redrawn just now (another style for the report) still holds the graphics of the axes
-    // it removed until the event loop runs again, and has not laid out the new ones: both would be
-    // painted over each other. Finish that work first.
+    // it removed until the event loop runs again: they would be painted over the new ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!view->isVisible()) {
-        // A view that was never shown (a tab not opened yet) has not laid its chart out, and its
-        // size is a placeholder: lay it out at a size a chart can be read at.
-        chart->resize(QSizeF(std::max(view->width(), 600), std::max(view->height(), 400)));
-    }
-    if (QGraphicsLayout* layout = chart->layout()) {
-        layout->invalidate();
-        layout->activate();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The page has room of its own proportions, whatever shape the window gives the chart (a wide,
+    // flat one would print as a thin strip): the chart is laid out at half the copy's size, so its
+    // texts print at twice their screen size, and gets its own size back afterwards.
+    const QSizeF shown = chart->size();
+    const auto layOut = [chart](const QSizeF& chartSize) {
+        chart->resize(chartSize);
+        if (QGraphicsLayout* layout = chart->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    layOut(QSizeF(size) / 2.0);
     const QBrush background = chart->backgroundBrush();
     const bool backgroundShown = chart->isBackgroundVisible();
     chart->setBackgroundBrush(Qt::white);
     chart->setBackgroundVisible(true);
 
-    // The chart keeps its own proportions; the copy is as high as they ask for at that width.
     QRectF source = chart->sceneBoundingRect();
     if (source.isEmpty()) {
-        source = QRectF(QPointF(0, 0), QSizeF(view->size()));
+        source = QRectF(QPointF(0, 0), QSizeF(size) / 2.0);
     }
-    QSize target = size;
-    if (source.width() > 0) {
-        target.setHeight(std::max(1, int(size.width() * source.height() / source.width())));
-    }
-    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -55,5 +51,8 @@ QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
     }
     chart->setBackgroundBrush(background);
     chart->setBackgroundVisible(backgroundShown);
+    if (!shown.isEmpty()) {
+        layOut(shown);
+    }
     return image;
 }

@@ -561,6 +561,8 @@ bool TAnalyzeForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QList<QImage> TAnalyzeForm::ResultChartCopies() {
+    // The report shows both styles; the window goes back to the one the user chose.
+    const int chosen = ShowIndex();
     SetShowIndex(0);
     const QImage bars = CZelReportCharts::Copy(ResultChart);
     QImage lines;
@@ -568,14 +570,18 @@ QList<QImage> TAnalyzeForm::ResultChartCopies() {
         SetShowIndex(1);
         lines = CZelReportCharts::Copy(ResultChart);
     }
+    SetShowIndex(chosen);
     return {bars, lines};
 }
 
 QList<QImage> TAnalyzeForm::RatioChartCopies() {
+    const int chosen = ComparisonIndex();
     SetComparisonIndex(0);
     const QImage bars = CZelReportCharts::Copy(ComparisonChart);
     SetComparisonIndex(1);
-    return {bars, CZelReportCharts::Copy(ComparisonChart)};
+    const QImage pie = CZelReportCharts::Copy(ComparisonChart);
+    SetComparisonIndex(chosen);
+    return {bars, pie};
 }
 
 void TAnalyzeForm::FormActivate() {

@@ -385,12 +385,16 @@ bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
 
 QList<QImage> TComparisonForm::ValueChartCopies() {
     QList<QImage> copies;
+    // The report shows every value; the window goes back to the one the user chose.
+    const int chosen = ValueComboBox->currentIndex();
     for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
         ValueComboBox->setCurrentIndex(kind);
         ValueComboBoxChange();
         const bool rate = kind >= CZelComparison::Rate30 && kind <= CZelComparison::Rate90;
         copies << (rate && ChartEmpty() ? QImage() : CZelReportCharts::Copy(ComparisonChart));
     }
+    ValueComboBox->setCurrentIndex(chosen);
+    ValueComboBoxChange();
     return copies;
 }
 

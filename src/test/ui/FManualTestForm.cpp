@@ -115,12 +115,15 @@ void TManualTestForm::BuildEntryFields() {
         const QString prefix = QStringLiteral("M%1_%2").arg(row).arg(column);
         const int left = kFirstLeft + 110 * column - kAreaLeft;
         const int top = kFirstTop + 74 * row - kAreaTop;
-        auto* label = new QLabel(
+        const QString caption =
             QString::number(column + 1) + QStringLiteral(". ") +
-                (performance->GetMovement() ? performance->GetMovement()->MovementName : QString()),
-            m_fieldArea);
+            (performance->GetMovement() ? performance->GetMovement()->MovementName : QString());
+        auto* label = new QLabel(m_fieldArea);
         label->setObjectName(prefix + QStringLiteral("Label"));
         label->setGeometry(left, top, 106, 16);
+        // The next column starts 110 pixels on: a long name ends in "..." and shows whole as a tip.
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, label->width()));
+        label->setToolTip(caption);
         label->show();
         auto* field = new QLineEdit(m_fieldArea);
         field->setObjectName(prefix + QStringLiteral("Edit"));
