@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -828,8 +829,13 @@ void TMainForm::HelpContentsItemClick() {
                               QStringLiteral("\" ") + QStringLiteral("nicht gefunden!"));
         return;
     }
-    // Any other trouble of the desktop in opening it is its own to report.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The desktop opens it with its PDF viewer; a desktop without one (no xdg-open) is said so, with
+    // the place of the file, so that the user can open it by hand.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        UserDialogs().Warning(
+            QStringLiteral("Das Benutzerhandbuch konnte nicht geöffnet werden. Es liegt in:\n") +
+            QDir::toNativeSeparators(path));
+    }
 }
 
 void TMainForm::AboutItemClick() {
