@@ -21,9 +21,7 @@ namespace {
 class ExportBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
-        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
-        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        folder.UseForProgramFolders();
         ZelSettings().Reset();
         ZelSettings().SetUnits(true);
         {

@@ -12,9 +12,7 @@
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("MYODEX_DOCUMENTS", (temp.Path() + "/home/Documents").toUtf8());
-        qputenv("MYODEX_COMMON_DOCUMENTS", (temp.Path() + "/public").toUtf8());
-        qputenv("MYODEX_DATA_DIR", (temp.Path() + "/data").toUtf8());
+        temp.UseForProgramFolders();
         // The all-users token then stands for the common documents folder above.
         qunsetenv("ALLUSERSPROFILE");
         // The program looks for settings of earlier versions in the current folder.

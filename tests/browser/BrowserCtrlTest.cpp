@@ -32,9 +32,7 @@ using Form = TBaseDBBrowserForm;
 class BrowserCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
-        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
-        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        folder.UseForProgramFolders();
         ZelSettings().Reset();
         auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
         ASSERT_TRUE(connection->Open(folder.File("zel.s3db")));

@@ -32,9 +32,7 @@ namespace {
 class MachineListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
-        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
-        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        folder.UseForProgramFolders();
         qputenv("MYODEX_PROGRAM_DATA", (folder.Path() + "/program").toUtf8());
         ASSERT_TRUE(CTemplateDatabase::ExtractTemplateDatabase());
         auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));

@@ -60,9 +60,7 @@ QVector<double> Curve(int seed) {
 class SyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("MYODEX_DOCUMENTS", (folder.Path() + "/home/Documents").toUtf8());
-        qputenv("MYODEX_COMMON_DOCUMENTS", (folder.Path() + "/public").toUtf8());
-        qputenv("MYODEX_DATA_DIR", (folder.Path() + "/data").toUtf8());
+        folder.UseForProgramFolders();
         qputenv("MYODEX_PROGRAM_DATA", (folder.Path() + "/program").toUtf8());
         ZelSettings().Reset();
         ASSERT_TRUE(CTemplateDatabase::ExtractTemplateDatabase());

@@ -24,3 +24,9 @@ QByteArray CTempFolder::Read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void CTempFolder::UseForProgramFolders() const {
+    qputenv("MYODEX_DOCUMENTS", (Path() + "/home/Documents").toUtf8());
+    qputenv("MYODEX_COMMON_DOCUMENTS", (Path() + "/public").toUtf8());
+    qputenv("MYODEX_DATA_DIR", (Path() + "/data").toUtf8());
+}

@@ -13,6 +13,9 @@ public:
     // Writes bytes to a file inside the folder (creating parent folders) and returns its path.
     QString Write(const QString& name, const QByteArray& bytes) const;
     static QByteArray Read(const QString& path);
+    // Points the program's documents, shared documents and data folders (their environment
+    // variables) into this folder, so that a test never touches the machine's own.
+    void UseForProgramFolders() const;
 
 private:
     QTemporaryDir m_dir;
