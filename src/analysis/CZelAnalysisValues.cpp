@@ -99,14 +99,7 @@ double CZelAnalysisValues::Level(const CAnalysisTest& test, double kg, double fr
 }
 
 QString CZelAnalysisValues::WithUnits(const QString& caption, bool metric) {
-    QString text = caption;
-    if (!metric) {
-        const qsizetype at = text.indexOf(QStringLiteral("kg"));
-        if (at >= 0) {
-            text.replace(at, 2, QStringLiteral("lbs"));
-        }
-    }
-    return text;
+    return CaptionInUnits(caption, metric);
 }
 
 QString CZelAnalysisValues::KindCaption(EValueKind kind, bool metric) {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "analysis/CAnalysisTest.h"
+#include "settings/CZelConversions.h"
 
 // The values computed from a test: the best result per run of equal movements, the times to the
 // force levels and the rates of force development, and the three kinds in which a force is shown.
 // Forces are stored in kilograms; `metric` false shows them in pounds (torque stays in Nm).
 class CZelAnalysisValues {
 public:
-    static constexpr double kLbsPerKg = 2.2026431718061673;  // 1 lb = 0.454 kg
+    static constexpr double kLbsPerKg = kPoundsPerKg;  // 1 lb = 0.454 kg
     // The three force levels of the rates and levels columns, as fractions of the result.
     static constexpr std::array<double, 3> kLevels = {0.3, 0.6, 0.9};
     // The palette of the performances by their position in the best-results test (modulo 16), RGB.

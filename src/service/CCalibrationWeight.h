@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/CZelConversions.h"
+
 // The known weight of a calibration as the technician enters it, and how it is kept in the
 // setting "CalibrationWeight": grams in metric mode, tenths of a kilogram in imperial mode (files
 // written by earlier versions read as before).
@@ -7,7 +9,7 @@ class CCalibrationWeight {
 public:
     // The program's own factors between kilograms and pounds.
     static constexpr double KilogramsPerPound = 0.454;
-    static constexpr double PoundsPerKilogram = 2.2026431718061673297;
+    static constexpr double PoundsPerKilogram = kPoundsPerKg;
     static constexpr int MaxKilos = 300;  // also the largest number of pounds the field takes
     static constexpr int GramsStep = 100;
 

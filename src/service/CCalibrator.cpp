@@ -4,6 +4,7 @@
 
 #include "device/CDataLine.h"
 #include "device/Comrap.h"
+#include "settings/CZelConversions.h"
 
 namespace {
 // How often Stop is sent before the unit counts as still streaming, and how long a stopped unit
@@ -141,7 +142,7 @@ CCalibrator::EResult CCalibrator::Compute(double knownKg, int lines, double meas
 
 bool CCalibrator::WithinTolerance(const SKnownWeight& known, double measuredKg) {
     if (known.imperial) {
-        const double measuredPounds = measuredKg * 2.2026431718061673297;
+        const double measuredPounds = measuredKg * kPoundsPerKg;
         return std::abs(measuredPounds - known.pounds) <= TolerancePounds;
     }
     // Whole grams on both sides, as the technician enters them.

@@ -36,3 +36,14 @@ int FeetInchesToMm(int feet, int inches) {
     const float cm = float((feet * 12 + inches) * 2.545);
     return int(std::trunc(double(cm) * 10));
 }
+
+QString CaptionInUnits(const QString& caption, bool metric) {
+    QString text = caption;
+    if (!metric) {
+        const qsizetype at = text.indexOf(QStringLiteral("kg"));
+        if (at >= 0) {
+            text.replace(at, 2, QStringLiteral("lbs"));
+        }
+    }
+    return text;
+}

@@ -16,3 +16,8 @@ QString FormatFeetInches(int cm);
 // Whole pounds of a weight in grams.
 QString FormatPounds(int grams);
 int FeetInchesToMm(int feet, int inches);
+
+// Pounds per kilogram as the unit and the program reckon them (1 lb = 0.454 kg).
+constexpr double kPoundsPerKg = 2.2026431718061673297;
+// A caption in the chosen units: the first "kg" reads "lbs" when not metric ("Kraft [kg]").
+QString CaptionInUnits(const QString& caption, bool metric);

@@ -5,7 +5,7 @@ QString CTestAssembly::NothingTakenMessage() {
         "Der Test kann nicht gespeichert werden! Mindestens eine Übungsdurchführung ist erforderlich.");
 }
 
-static QString WithoutLeadingBlanks(const QString& text) {
+QString CTestAssembly::WithoutLeadingBlanks(const QString& text) {
     qsizetype start = 0;
     while (start < text.size() && text.at(start).isSpace()) {
         ++start;

@@ -28,4 +28,6 @@ public:
                                             const Details& details, QString* error = nullptr);
 
     static QString NothingTakenMessage();
+    // A test's name as it is stored: without leading blanks.
+    static QString WithoutLeadingBlanks(const QString& text);
 };

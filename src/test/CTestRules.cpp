@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/CDayNumber.h"
+#include "settings/CZelConversions.h"
 
 QString CTestRules::DefaultTestName(const QString& firstName, const QString& lastName, double created,
                                     const std::function<bool(const QString&)>& nameTaken) {

@@ -26,8 +26,6 @@ public:
     // and the performance counts as skipped.
     static std::optional<double> ParseManualResult(const QString& text);
 
-    // Pounds per kilogram as the unit's display reckons them (1 lb = 0.454 kg).
-    static constexpr double kPoundsPerKg = 2.2026431718061673297;
     // A recording's largest value as the operator is asked about it: whole kilograms, or the whole
     // pounds of those whole kilograms (123.9 kg reads 123, in pounds 270).
     static int ShownResult(double maximumKg, bool imperial);

@@ -168,11 +168,7 @@ bool CZelTestCtrl::AskTestInfo(const CZelTest& working, QString& name, QString& 
             enteredSupervisor = form.EditSupervisor->text();
             enteredInfo = form.MemoInfo->toPlainText();
         }
-        qsizetype start = 0;
-        while (start < entered.size() && entered.at(start).isSpace()) {
-            ++start;
-        }
-        const QString trimmed = entered.mid(start);
+        const QString trimmed = CTestAssembly::WithoutLeadingBlanks(entered);
         QString bad;
         if (trimmed.isEmpty()) {
             m_dialogs.Message(QStringLiteral("Der Name des Tests kann nicht leer sein"));

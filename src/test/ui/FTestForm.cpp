@@ -25,6 +25,7 @@
 #include "device/CaPortSearchThread.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
+#include "settings/CZelConversions.h"
 #include "test/CTestRules.h"
 #include "test/ui/BeepThread.h"
 #include "test/ui/CStepLayout.h"
@@ -45,17 +46,6 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     memo->setObjectName(QString::fromLatin1(name));
     memo->setReadOnly(true);
     return memo;
-}
-
-// The first "kg" of a caption in pounds.
-QString InUnits(QString text, bool imperial) {
-    if (imperial) {
-        const qsizetype at = text.indexOf(QStringLiteral("kg"));
-        if (at >= 0) {
-            text.replace(at, 2, QStringLiteral("lbs"));
-        }
-    }
-    return text;
 }
 
 // The distance of about five marks up to top: 1, 2 or 5 times a power of ten, at least 1.
@@ -138,7 +128,7 @@ void TTestForm::BuildLayout() {
     ResultsListView->setObjectName(QStringLiteral("ResultsListView"));
     ResultsListView->setColumnCount(2);
     ResultsListView->setHeaderLabels(
-        {QStringLiteral("Bewegung"), InUnits(QStringLiteral("[kg]"), m_imperial)});
+        {QStringLiteral("Bewegung"), CaptionInUnits(QStringLiteral("[kg]"), !m_imperial)});
     ResultsListView->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     ResultsListView->setRootIsDecorated(false);
     ResultsListView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -181,7 +171,7 @@ void TTestForm::BuildLayout() {
     m_forceAxis->setTickType(QValueAxis::TicksDynamic);
     m_forceAxis->setTickAnchor(0);
     m_forceAxis->setTickInterval(RoundStep(10));
-    m_forceAxis->setTitleText(InUnits(QStringLiteral("Kraft [kg]"), m_imperial));
+    m_forceAxis->setTitleText(CaptionInUnits(QStringLiteral("Kraft [kg]"), !m_imperial));
     m_forceAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_forceAxis, Qt::AlignLeft);
@@ -432,7 +422,7 @@ void TTestForm::OnData() {
     if (TimeLabel->text() != time) {
         TimeLabel->setText(time);
     }
-    const double factor = m_imperial ? CTestRules::kPoundsPerKg : 1.0;
+    const double factor = m_imperial ? kPoundsPerKg : 1.0;
     const double top = m_acquisition->MaxSample() * factor * 1.1;
     if (top > m_forceAxis->max()) {
         m_forceAxis->setMax(top);
