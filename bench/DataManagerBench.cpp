@@ -301,7 +301,7 @@ void Generate(const QString& path, const Params& p, bool encrypted) {
                     .Int(14, 55000 + (pid % 50) * 1000)
                     .Text(15, "")
                     .Double(16, created)
-                    .Text(17, "K" + std::to_string(pid))
+                    .Text(17, std::string(1, 'K').append(std::to_string(pid)))
                     .Run();
                 const int testsHere = p.tests / p.persons + (pid <= p.tests % p.persons ? 1 : 0);
                 for (int t = 0; t < testsHere; ++t) {

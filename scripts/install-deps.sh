@@ -12,6 +12,7 @@ packages=(
   libminizip-dev zlib1g-dev
   pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # the libFuzzer program of the unit's parsers (scripts/test.sh)
   xvfb xauth
   dpkg-dev file desktop-file-utils  # the Debian package (cpack's dependency scan) and its menu entry's check
   poppler-utils
