@@ -1,6 +1,7 @@
 #include "maintenance/CZelBBackupCtrl.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +24,7 @@ namespace {
 
 const QString kCreateFailed = QStringLiteral("Fehler beim Erstellen der Sicherheitskopie!");
 const QString kAddFailed = QStringLiteral("Fehler beim Hinzufügen der Datei zur zip-Datei!");
+const QString kCaption = QStringLiteral("Die Sicherheitskopie der Datenbank wird erstellt");
 
 QString SystemText(int error) {
     char buffer[256];
@@ -42,6 +45,14 @@ bool SameFile(const QString& a, const QString& b) {
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+// Whether the path still names the file open as fd: a file removed or replaced after it was opened
+// is not the one its lock protects.
+bool StillNamed(int fd, const QString& path) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -71,10 +82,12 @@ CZelBBackupCtrl::~CZelBBackupCtrl() {
     if (!m_part.isEmpty()) {
         RemoveWorkFiles();
     }
+    ReleaseWorkLock();
 }
 
 bool CZelBBackupCtrl::ReserveArchive(const QString& folder, const QDateTime& when, QString& archive,
-                                     QString& error) {
+                                     int& lockFd, QString& error) {
+    lockFd = -1;
     const QString base =
         folder + QStringLiteral("/ZelDB_Backup_at_") + when.toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
     for (int n = 1; n < 10000; ++n) {
@@ -94,13 +107,56 @@ bool CZelBBackupCtrl::ReserveArchive(const QString& folder, const QDateTime& whe
                     .arg(QDir::toNativeSeparators(candidate + QStringLiteral(".part")), SystemText(errno));
             return false;
         }
-        ::close(fd);
+        // Between creating and locking, another backup's clean-up may take the file for a leftover
+        // and remove it; then the name is given up.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, candidate + QStringLiteral(".part"))) {
+            ::close(fd);
+            continue;
+        }
         archive = candidate;
+        lockFd = fd;
         return true;
     }
     error = QStringLiteral("Im Ordner „%1“ ist kein Name für die Sicherheitskopie mehr frei.")
                 .arg(QDir::toNativeSeparators(folder));
     return false;
+}
+
+int CZelBBackupCtrl::RemoveLeftovers(const QString& folder) {
+    static const QRegularExpression workFile(QStringLiteral(
+        "^(ZelDB_Backup_at_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d(?:_\\d+)?\\.zip)\\.(?:part|copy)$"));
+    QStringList archives;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = workFile.match(name);
+        if (match.hasMatch() && !archives.contains(match.captured(1))) {
+            archives << match.captured(1);
+        }
+    }
+    int removed = 0;
+    for (const QString& name : archives) {
+        const QString archive = folder + QLatin1Char('/') + name;
+        const QString part = archive + QStringLiteral(".part");
+        const QString copy = archive + QStringLiteral(".copy");
+        // The partial archive's lock stands for both files: its backup creates the copy only after it
+        // has locked the partial archive, and removes the copy before it lets go.
+        const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno != ENOENT) {
+            continue;
+        }
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, part))) {
+            // A running backup holds it (or has just taken the name anew).
+            ::close(fd);
+            continue;
+        }
+        // Without a partial archive the copy belongs to a backup that has named its archive already:
+        // it is of no use to anybody.
+        removed += ::unlink(QFile::encodeName(copy).constData()) == 0 ? 1 : 0;
+        if (fd >= 0) {
+            removed += ::unlink(QFile::encodeName(part).constData()) == 0 ? 1 : 0;
+            ::close(fd);
+        }
+    }
+    return removed;
 }
 
 bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
@@ -134,8 +190,9 @@ bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
         return Fail(kCreateFailed, QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                                        .arg(QDir::toNativeSeparators(folder)));
     }
+    RemoveLeftovers(QDir(folder).absolutePath());
     QString archive, error;
-    if (!ReserveArchive(QDir(folder).absolutePath(), m_now(), archive, error)) {
+    if (!ReserveArchive(QDir(folder).absolutePath(), m_now(), archive, m_workLockFd, error)) {
         return Fail(kCreateFailed, error);
     }
     m_part = archive + QStringLiteral(".part");
@@ -193,9 +250,12 @@ bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
     QFile::remove(m_copy);
     m_part.clear();
     m_copy.clear();
+    ReleaseWorkLock();
     m_archive = archive;
-    m_dialogs.Information(QStringLiteral("Die Sicherheitskopie wurde erfolgreich in der Datei: erstellt\n") +
-                          QDir::toNativeSeparators(archive));
+    m_dialogs.ShowCaptionedMessage(
+        CaUserDialogs::EIcon::Information, kCaption,
+        QStringLiteral("Die Sicherheitskopie wurde erfolgreich in der Datei: erstellt\n") +
+            QDir::toNativeSeparators(archive));
     return true;
 }
 
@@ -266,7 +326,8 @@ void CZelBBackupCtrl::OnDone(int status) {
         return;
     }
     if (status == Zipper::StatusCancelled) {
-        m_dialogs.Information(
+        m_dialogs.ShowCaptionedMessage(
+            CaUserDialogs::EIcon::Information, kCaption,
             QStringLiteral("Die Erstellung der Sicherheitskopie wurde vom Benutzer unterbrochen."));
     } else {
         QString text = QStringLiteral("Fehlernummer beim Zippen: %1").arg(status);
@@ -283,6 +344,14 @@ void CZelBBackupCtrl::RemoveWorkFiles() {
     QFile::remove(m_copy);
     m_part.clear();
     m_copy.clear();
+    ReleaseWorkLock();
+}
+
+void CZelBBackupCtrl::ReleaseWorkLock() {
+    if (m_workLockFd >= 0) {
+        ::close(m_workLockFd);
+        m_workLockFd = -1;
+    }
 }
 
 bool CZelBBackupCtrl::Fail(const QString& message, const QString& reason, bool error) {

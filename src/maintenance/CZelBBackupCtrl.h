@@ -18,6 +18,12 @@ class CaZelDatabase;
 // the compression's), then lets go and the copy is compressed. The archive is written as
 // "<name>.part" and gets its name only when it is complete and on the disk; on failure or cancel
 // nothing of it stays behind. An encrypted file is copied as its bytes are.
+//
+// A backup whose program was killed cannot clean up: its "<name>.part" and "<name>.copy" stay. The
+// next backup into the folder removes them. A running backup holds a lock on its "<name>.part"
+// (flock: the kernel lets go of it when the process ends, however it ends, and minizip's own
+// opening and closing of the file does not release it), so two programs backing up into one folder
+// never remove each other's work files.
 class CZelBBackupCtrl {
 public:
     // database: the open connection whose file is backed up (its read lock is taken), or none.
@@ -40,10 +46,14 @@ public:
 
     // "ZelDB_Backup_at_yyyy_mm_dd_hh_nn_ss.zip" in the folder, with "_2", "_3" ... before ".zip"
     // when an earlier backup of the same second has the name. The name is taken by creating
-    // "<archive>.part", so a backup running at the same time picks another. False (with the reason)
-    // when that file cannot be created.
-    static bool ReserveArchive(const QString& folder, const QDateTime& when, QString& archive,
+    // "<archive>.part", so a backup running at the same time picks another; lockFd holds the lock
+    // on that file, to be closed once the work files are gone. False (with the reason) when that file
+    // cannot be created.
+    static bool ReserveArchive(const QString& folder, const QDateTime& when, QString& archive, int& lockFd,
                                QString& error);
+    // Removes the work files ("ZelDB_Backup_at_<date>[_n].zip.part" and ".zip.copy") of backups
+    // into the folder that no running backup holds; nothing else. The number removed.
+    static int RemoveLeftovers(const QString& folder);
 
 private:
     bool TakeReadLock(const QString& path, QString& error);
@@ -52,8 +62,9 @@ private:
     void ReleaseReadLock();
     void OnProgress(const QString& name, qint64 done, qint64 total);
     void OnDone(int status);
-    // Deletes the partial archive and the copy.
+    // Deletes the partial archive and the copy, then lets go of their lock.
     void RemoveWorkFiles();
+    void ReleaseWorkLock();
     // Shows the message with its reason (plain, or in the error box), after the lock is released and
     // the work files are gone.
     bool Fail(const QString& message, const QString& reason, bool error = false);
@@ -70,5 +81,6 @@ private:
     QString m_part;
     QString m_copy;
     int m_sourceFd = -1;
+    int m_workLockFd = -1;
     bool m_inTransaction = false;
 };

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QEventLoop>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "db/CSqlStatement.h"
@@ -31,6 +35,11 @@
 #include "support/CTempFolder.h"
 #include "support/StartLine.h"
 
+// Texts in failure output as text, not as their bytes.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const QByteArray kKey = QByteArrayLiteral("Sicherung");
@@ -39,6 +48,7 @@ const QString kAddFailed = QStringLiteral("Fehler beim Hinzufügen der Datei zur
 const QString kCancelled =
     QStringLiteral("Die Erstellung der Sicherheitskopie wurde vom Benutzer unterbrochen.");
 const QString kDone = QStringLiteral("Die Sicherheitskopie wurde erfolgreich in der Datei: erstellt\n");
+const QString kCaption = QStringLiteral("Die Sicherheitskopie der Datenbank wird erstellt");
 
 // The progress window without a window: runs its own event loop until the backup finishes it, and
 // can press "Abbrechen" once the progress has reached a point.
@@ -338,8 +348,12 @@ TEST(BackupArchive, BackupsInOneSecondKeepEveryArchive) {
     QDir().mkpath(folder);
     const QDateTime second(QDate(2026, 3, 4), QTime(5, 6, 7));
     const QString base = QStringLiteral("ZelDB_Backup_at_2026_03_04_05_06_07");
-    // Someone else's backup of that second is still being written.
-    work.Write(QStringLiteral("Sicherung/") + base + QStringLiteral("_2.zip.part"), "partial");
+    // Someone else's backup of that second is still being written: it holds its partial archive.
+    const QString othersPart =
+        work.Write(QStringLiteral("Sicherung/") + base + QStringLiteral("_2.zip.part"), "partial");
+    const int othersLock = ::open(QFile::encodeName(othersPart).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(othersLock, 0);
+    ASSERT_EQ(::flock(othersLock, LOCK_EX | LOCK_NB), 0);
 
     QStringList archives;
     for (int i = 0; i < 3; ++i) {
@@ -356,7 +370,80 @@ TEST(BackupArchive, BackupsInOneSecondKeepEveryArchive) {
         ASSERT_TRUE(entries.has_value());
         EXPECT_EQ(entries->size(), 1u);
     }
-    EXPECT_EQ(CTempFolder::Read(folder + QLatin1Char('/') + base + QStringLiteral("_2.zip.part")), "partial");
+    EXPECT_EQ(CTempFolder::Read(othersPart), "partial");
+    ::close(othersLock);
+}
+
+// A backup killed on its way leaves its partial archive and its copy of the database behind; the
+// next backup removes such leftovers, but neither the work files of a backup still running in
+// another program nor anything else in the folder.
+TEST(BackupArchive, TheNextBackupRemovesWhatAKilledOneLeft) {
+    CScriptedUserDialogs dialogs;
+    CTempFolder work;
+    const QString path = work.File("daten/zel.s3db");
+    QDir().mkpath(work.File("daten"));
+    auto db = MakeDatabase(path, QByteArray(), 200, 2000);
+    const QString folder = work.File("Sicherung");
+    QDir().mkpath(folder);
+    // Left by earlier backups: one killed before it was complete, one between naming its archive and
+    // removing its copy.
+    const QStringList leftovers = {QStringLiteral("ZelDB_Backup_at_2025_01_02_03_04_06_2.zip.part"),
+                                   QStringLiteral("ZelDB_Backup_at_2025_01_02_03_04_05.zip.copy")};
+    // Files of the user's that only look like those.
+    const QStringList others = {QStringLiteral("ZelDB_Backup_at_2025_01_02_03_04_05.zip"),
+                                QStringLiteral("Notizen.zip.part"),
+                                QStringLiteral("ZelDB_Backup_at_gestern.zip.copy"),
+                                QStringLiteral("zel.s3db.copy"),
+                                QStringLiteral("ZelDB_Backup_at_2025_01_02_03_04_07.zip.part.alt"),
+                                QStringLiteral("alt_ZelDB_Backup_at_2025_01_02_03_04_08.zip.part")};
+    for (const QString& name : leftovers + others) {
+        work.Write(QStringLiteral("Sicherung/") + name, "x");
+    }
+    QStringList archives;
+    auto backUp = [&] {
+        CFakeProgress progress;
+        CZelBBackupCtrl ctrl(dialogs, progress, db.get());
+        EXPECT_TRUE(ctrl.Backup(path, folder)) << dialogs.Texts("message").join(" | ").toStdString();
+        archives << QFileInfo(ctrl.GetArchivePath()).fileName();
+    };
+    auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+
+    // Another program's backup stands still with its work files.
+    QProcess other;
+    other.start(QStringLiteral(MYODEX_BACKUP_STALL_HELPER), {path, folder});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    for (int waited = 0; !QFile::exists(work.File("daten/started")) && waited < 30000; waited += 10) {
+        ASSERT_NE(other.state(), QProcess::NotRunning) << other.readAllStandardError().toStdString();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(QFile::exists(work.File("daten/started")));
+    QStringList running;
+    for (const QString& name : FilesIn(folder)) {
+        if (!leftovers.contains(name) && !others.contains(name)) {
+            running << name;
+        }
+    }
+    ASSERT_EQ(running.size(), 2) << running.join(", ").toStdString();
+    EXPECT_TRUE(running[0].endsWith(QStringLiteral(".zip.copy")) &&
+                running[1].endsWith(QStringLiteral(".zip.part")))
+        << running.join(", ").toStdString();
+
+    backUp();
+    EXPECT_EQ(FilesIn(folder), sorted(others + running + archives));
+
+    // Killed: its files are leftovers now.
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(10000));
+    backUp();
+    EXPECT_EQ(FilesIn(folder), sorted(others + archives));
+    for (const QString& archive : archives) {
+        const auto entries = ReadZip(folder + QLatin1Char('/') + archive);
+        ASSERT_TRUE(entries.has_value());
+        EXPECT_EQ(entries->size(), 1u);
+    }
 }
 
 // A backup that is cancelled or fails leaves no file in the backup folder, says why, and lets go of
@@ -534,16 +621,17 @@ TEST(BackupCommand, ReportsAndCancelsThroughItsWindow) {
         bool expected;
         QStringList messages;
         QStringList errors;
+        QStringList captions;  // of the messages; empty: the application title
     };
     const QString notLocal = QStringLiteral(
         "Die Datenbank ist nicht lokal...\nEine Sicherheitskopie konnte nicht erstellt werden!");
     const QString failed =
         QStringLiteral("Eine Sicherheitskopie der Datenbank konnte nicht erstellt werden.");
     const Case cases[] = {
-        {"backed up", true, false, false, true, {kDone}, {}},
-        {"not a local file", false, false, false, false, {notLocal}, {}},
-        {"folder cannot be created", true, true, false, false, {kCreateFailed}, {failed}},
-        {"Abbrechen pressed", true, false, true, false, {kCancelled}, {failed}},
+        {"backed up", true, false, false, true, {kDone}, {}, {kCaption}},
+        {"not a local file", false, false, false, false, {notLocal}, {}, {QString()}},
+        {"folder cannot be created", true, true, false, false, {kCreateFailed}, {failed}, {QString()}},
+        {"Abbrechen pressed", true, false, true, false, {kCancelled}, {failed}, {kCaption}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -573,6 +661,13 @@ TEST(BackupCommand, ReportsAndCancelsThroughItsWindow) {
             EXPECT_TRUE(messages[i].startsWith(c.messages[i])) << messages[i].toStdString();
         }
         EXPECT_EQ(dialogs.Texts("error"), c.errors);
+        QStringList captions;
+        for (const CScriptedUserDialogs::Entry& entry : dialogs.log) {
+            if (entry.kind == QStringLiteral("message")) {
+                captions << entry.caption;
+            }
+        }
+        EXPECT_EQ(captions, c.captions);
         if (c.pressCancel) {
             EXPECT_TRUE(sawWindow);
         }
