@@ -1,5 +1,7 @@
 #include "maintenance/CZelDatabaseMerge.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "data/CZelBDataManager.h"
@@ -33,6 +35,12 @@ CZelMovement* NthMovementNamed(CZelMachine& machine, const QString& name, int n)
         }
     }
     return nullptr;
+}
+
+// The key of the data manager's FindTestLike, without the machine, which each side numbers its own way.
+bool SameKey(const CZelTest& a, const CZelTest& b) {
+    return a.GetName() == b.GetName() && a.GetCreated() == b.GetCreated() &&
+           a.GetSupervisor() == b.GetSupervisor();
 }
 
 }  // namespace
@@ -213,29 +221,90 @@ bool CZelDatabaseMerge::MergePerson(CZelPerson& sending, CZelGroup& receivingGro
         receiving = &receivingGroup.GetPersons().back();
         ++added.personsAdded;
     }
-    std::vector<const CZelTest*> tests;
-    for (const CZelTest* test = m_sender.FirstTestOfPerson(&sending); test;
-         test = m_sender.NextTestOfPerson()) {
-        tests.push_back(test);
-    }
+    const std::vector<const CZelTest*> tests = TestsOf(m_sender, sending);
     for (const CZelTest* test : tests) {
-        if (!CopyTest(*test, *receiving, added)) {
+        if (!CopyTest(*test, tests, *receiving, added)) {
             return false;
         }
     }
     return true;
 }
 
+std::vector<const CZelTest*> CZelDatabaseMerge::TestsOf(CZelBDataManager& side, const CZelPerson& person) {
+    // Collected first, so that nothing called on the way restarts the side's cursor under the loop.
+    std::vector<const CZelTest*> tests;
+    for (const CZelTest* test = side.FirstTestOfPerson(&person); test; test = side.NextTestOfPerson()) {
+        tests.push_back(test);
+    }
+    return tests;
+}
+
+bool CZelDatabaseMerge::ReadPerformanceKeys(CZelBDataManager& side, const CZelTest& test,
+                                            std::vector<CPerformanceKey>& keys) {
+    // Read into a copy: tests in memory carry no curves unless a window shows them.
+    CZelTest copy(test);
+    if (!side.LoadPerformances(copy)) {
+        return false;
+    }
+    keys.clear();
+    for (const CZelPerformance& performance : copy.GetPerformances()) {
+        CPerformanceKey key;
+        key.movementId = &side == &m_sender
+                             ? ReceivingMovementID(test.GetMachineID(), performance.GetMovementID())
+                             : performance.GetMovementID();
+        key.executeNumber = performance.GetExecuteNumber();
+        key.result = std::bit_cast<quint64>(performance.GetResult());
+        key.data.reserve(size_t(performance.GetData().size()));
+        for (const double value : performance.GetData()) {
+            key.data.push_back(std::bit_cast<quint64>(value));
+        }
+        keys.push_back(std::move(key));
+    }
+    // The rows come in no stated order.
+    std::sort(keys.begin(), keys.end());
+    return true;
+}
+
 CZelDatabaseMerge::ETestState CZelDatabaseMerge::StateOf(const CZelTest& sending,
+                                                         const std::vector<const CZelTest*>& sendingTests,
                                                          CZelPerson& receivingPerson) {
     const int machineId = ReceivingMachineID(sending.GetMachineID());
     if (machineId < 0) {
         return ETestState::Unplaceable;
     }
-    CZelTest key(sending);
-    key.SetPerson(&receivingPerson);
-    key.SetMachine(m_receiver.FindMachine(machineId), machineId);
-    return m_receiver.FindTestLike(key, &receivingPerson) ? ETestState::Present : ETestState::Missing;
+    std::vector<const CZelTest*> candidates;
+    for (const CZelTest* test : TestsOf(m_receiver, receivingPerson)) {
+        if (test->GetMachineID() == machineId && SameKey(*test, sending)) {
+            candidates.push_back(test);
+        }
+    }
+    if (candidates.empty()) {
+        return ETestState::Missing;
+    }
+    const auto lookAlikes =
+        std::count_if(sendingTests.begin(), sendingTests.end(), [&](const CZelTest* test) {
+            return test->GetMachineID() == sending.GetMachineID() && SameKey(*test, sending);
+        });
+    // One test of the key on each side is the same test; its curves need not be read.
+    if (candidates.size() == 1 && lookAlikes <= 1) {
+        return ETestState::Present;
+    }
+    std::vector<CPerformanceKey> wanted;
+    if (!ReadPerformanceKeys(m_sender, sending, wanted)) {
+        Unreadable(m_sender, sending);
+        return ETestState::Unreadable;
+    }
+    std::vector<CPerformanceKey> held;
+    for (const CZelTest* candidate : candidates) {
+        if (!ReadPerformanceKeys(m_receiver, *candidate, held)) {
+            Unreadable(m_receiver, *candidate);
+            return ETestState::Unreadable;
+        }
+        if (held == wanted) {
+            return ETestState::Present;
+        }
+    }
+    return ETestState::Missing;
 }
 
 bool CZelDatabaseMerge::CountIfComplete(const CZelPerson& sending, CZelGroup& receivingGroup) {
@@ -246,9 +315,13 @@ bool CZelDatabaseMerge::CountIfComplete(const CZelPerson& sending, CZelGroup& re
         return false;
     }
     int unplaceable = 0;
-    for (const CZelTest* test = m_sender.FirstTestOfPerson(&sending); test;
-         test = m_sender.NextTestOfPerson()) {
-        switch (StateOf(*test, *receiving)) {
+    const std::vector<const CZelTest*> tests = TestsOf(m_sender, sending);
+    for (const CZelTest* test : tests) {
+        switch (StateOf(*test, tests, *receiving)) {
+            case ETestState::Unreadable:
+                // The person's own pass meets it again, and stops there with the failure.
+                m_failure.clear();
+                return false;
             case ETestState::Missing:
                 return false;
             case ETestState::Unplaceable:
@@ -262,13 +335,22 @@ bool CZelDatabaseMerge::CountIfComplete(const CZelPerson& sending, CZelGroup& re
     return true;
 }
 
-bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added) {
-    switch (StateOf(sending, receivingPerson)) {
+bool CZelDatabaseMerge::Unreadable(CZelBDataManager& side, const CZelTest& test) {
+    const QString engine = side.GetDatabase().GetErrorMessage();
+    return Stop(QStringLiteral("Die Messwerte des Tests \"%1\" konnten nicht gelesen werden.%2")
+                    .arg(test.GetName(), engine.isEmpty() ? QString() : QStringLiteral("\n") + engine));
+}
+
+bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, const std::vector<const CZelTest*>& sendingTests,
+                                 CZelPerson& receivingPerson, CCounts& added) {
+    switch (StateOf(sending, sendingTests, receivingPerson)) {
         case ETestState::Unplaceable:
             ++added.testsSkipped;
             return true;
         case ETestState::Present:
             return true;
+        case ETestState::Unreadable:
+            return false;
         case ETestState::Missing:
             break;
     }
@@ -276,10 +358,7 @@ bool CZelDatabaseMerge::CopyTest(const CZelTest& sending, CZelPerson& receivingP
     // The curves are read into a copy: the sending test in memory stays as it was, without them.
     CZelTest copy(sending);
     if (!m_sender.LoadPerformances(copy)) {
-        const QString engine = m_sender.GetDatabase().GetErrorMessage();
-        return Stop(
-            QStringLiteral("Die Messwerte des Tests \"%1\" konnten nicht gelesen werden.%2")
-                .arg(sending.GetName(), engine.isEmpty() ? QString() : QStringLiteral("\n") + engine));
+        return Unreadable(m_sender, sending);
     }
     CZelMachine* machine = m_receiver.FindMachine(machineId);
     for (CZelPerformance& performance : copy.GetPerformances()) {

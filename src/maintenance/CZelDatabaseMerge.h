@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CZelBDataManager;
 class CZelGroup;
@@ -20,6 +22,10 @@ class CZelTest;
 // catalogues that gave the same movement different IDs still agree; a movement the receiving
 // machine lacks is added to it. Machines that only stand in for an unknown machine ID are never
 // copied, and a test that cannot be placed in the receiving catalogue is counted, not copied.
+//
+// A test is the same test when name, date, supervisor and machine agree. Two results typed in by hand
+// in the same minute agree in all of that, so where one side holds more than one test of a key,
+// their performances (movement, execute number, result, force curve) decide as well.
 //
 // Each person is written in one transaction with its tests and their performances. A failed insert
 // stops the merge: what was committed before stays, the engine's text has been shown by the table
@@ -60,15 +66,33 @@ private:
     bool MergeMachines();
     bool MapMovements(const CZelMachine& sending, CZelMachine& receiving);
     bool MergeGroup(CZelGroup& sending, int groupNumber, int groupCount);
-    enum class ETestState { Present, Missing, Unplaceable };
+    // One performance as the receiving side stores it; result and curve by their bits, so that a
+    // copy is equal to its original and nothing else is.
+    struct CPerformanceKey {
+        int movementId = -1;
+        int executeNumber = -1;
+        quint64 result = 0;
+        std::vector<quint64> data;
+        auto operator<=>(const CPerformanceKey&) const = default;
+    };
+    enum class ETestState { Present, Missing, Unplaceable, Unreadable };
     // Whether the receiving person holds the sending test, and whether it could be placed at all.
-    ETestState StateOf(const CZelTest& sending, CZelPerson& receivingPerson);
+    // sendingTests: all tests of the sending test's person. Unreadable (with the failure set) when
+    // the performances to compare could not be read.
+    ETestState StateOf(const CZelTest& sending, const std::vector<const CZelTest*>& sendingTests,
+                       CZelPerson& receivingPerson);
+    // The test's performances, sorted, with the movements as the receiving side numbers them.
+    bool ReadPerformanceKeys(CZelBDataManager& side, const CZelTest& test,
+                             std::vector<CPerformanceKey>& keys);
+    static std::vector<const CZelTest*> TestsOf(CZelBDataManager& side, const CZelPerson& person);
     // True when the receiving group holds the person with every test that can be placed; the tests
     // that cannot are counted then.
     bool CountIfComplete(const CZelPerson& sending, CZelGroup& receivingGroup);
     bool MergePerson(CZelPerson& sending, CZelGroup& receivingGroup, CCounts& added);
-    // Copies one test that the receiving person lacks; false only when writing failed.
-    bool CopyTest(const CZelTest& sending, CZelPerson& receivingPerson, CCounts& added);
+    // Copies one test that the receiving person lacks; false only when reading or writing failed.
+    bool CopyTest(const CZelTest& sending, const std::vector<const CZelTest*>& sendingTests,
+                  CZelPerson& receivingPerson, CCounts& added);
+    bool Unreadable(CZelBDataManager& side, const CZelTest& test);
     void Report(const QString& text) const;
     bool Stop(const QString& failure);
 

@@ -7,10 +7,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
@@ -102,13 +106,15 @@ protected:
         return &group->GetPersons().back();
     }
     // A test with one performance per named movement of the machine, each with a curve of its own.
+    // The test's date follows from the seed unless it is given.
     static void AddTest(CZelBDataManager& manager, CZelPerson* person, const QString& machineName,
-                        const QString& testName, const QStringList& movements, int seed) {
+                        const QString& testName, const QStringList& movements, int seed,
+                        std::optional<double> created = std::nullopt) {
         CZelMachine* machine = manager.FindMachineByName(machineName);
         ASSERT_NE(machine, nullptr) << machineName.toStdString();
         CZelTest test(person);
         test.SetName(testName);
-        test.SetCreated(45000.0 + seed / 7.0);
+        test.SetCreated(created.value_or(45000.0 + seed / 7.0));
         test.SetSupervisor(QStringLiteral("Dr. Kraft"));
         test.SetMachine(machine, machine->ID);
         test.SetLeverArmLength(348);
@@ -369,6 +375,75 @@ TEST_F(SyncTest, AFailedInsertStopsTheMergeAndKeepsWhatWasCommitted) {
     ASSERT_TRUE(again.Run());
     EXPECT_EQ(again.Counts().personsAdded, 2);
     EXPECT_EQ(Performances(*b), Performances(*a));
+}
+
+// Two tests typed in by hand in the same minute share name, date, supervisor and machine but not their
+// performances: both are copied. Tests whose performances are equal as well are one test, on either
+// side. One test on each side with the key in common is taken as the same test, as it always was.
+TEST_F(SyncTest, LookAlikeTestsAreToldApartByTheirPerformances) {
+    struct Case {
+        const char* label;
+        std::vector<int> a;  // the seeds of the look-alike tests' performances on each side
+        std::vector<int> b;
+        int toB;                 // tests copied from a to b
+        int toA;                 // and then back
+        bool sidesAgree = true;  // each side ends with every performance list of the other
+    };
+    const Case cases[] = {
+        {"two look-alikes into an empty person", {1, 2}, {}, 2, 0},
+        {"both sides hold the same two", {1, 2}, {1, 2}, 0, 0},
+        {"one side holds one, the other both", {1}, {1, 2}, 0, 1},
+        {"one side holds both, the other one", {1, 2}, {1}, 1, 0},
+        {"one test against two others", {3}, {1, 2}, 1, 2},
+        {"the same test stored twice", {1, 1}, {}, 1, 0},
+        {"one on each side", {1}, {2}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(folder.File(QStringLiteral("a.s3db")));
+        QFile::remove(folder.File(QStringLiteral("b.s3db")));
+        const std::vector<std::pair<QString, std::vector<int>>> sides = {{QStringLiteral("a.s3db"), c.a},
+                                                                         {QStringLiteral("b.s3db"), c.b}};
+        for (const auto& [name, seeds] : sides) {
+            auto side = Open(name, true);
+            CZelPerson* berg =
+                AddPerson(*side, AddGroup(*side, QStringLiteral("Adler")), QStringLiteral("Berg"));
+            for (const int seed : seeds) {
+                AddTest(*side, berg, kLegMachine, QStringLiteral("Eingang"),
+                        {QStringLiteral("Flexion links")}, seed, 45000.5);
+            }
+        }
+        auto a = Open(QStringLiteral("a.s3db"), false);
+        auto b = Open(QStringLiteral("b.s3db"), false);
+        CZelDatabaseMerge there(*a, *b);
+        ASSERT_TRUE(there.Run()) << there.Failure().toStdString();
+        EXPECT_EQ(there.Counts().testsAdded, c.toB);
+        EXPECT_EQ(Rows(*b, "MyodexTests"), int(c.b.size()) + c.toB);
+        CZelDatabaseMerge back(*b, *a);
+        ASSERT_TRUE(back.Run()) << back.Failure().toStdString();
+        EXPECT_EQ(back.Counts().testsAdded, c.toA);
+        if (c.sidesAgree) {
+            const QStringList inA = Performances(*a);
+            const QStringList inB = Performances(*b);
+            // The rows carry whole curves: only a short word when they differ.
+            EXPECT_TRUE(QSet<QString>(inA.begin(), inA.end()) == QSet<QString>(inB.begin(), inB.end()))
+                << "the sides hold different performances";
+        }
+
+        // Run again on both files as they are read now: nothing more either way.
+        a = Open(QStringLiteral("a.s3db"), false);
+        b = Open(QStringLiteral("b.s3db"), false);
+        const auto countsA = Counts(*a);
+        const auto countsB = Counts(*b);
+        CZelDatabaseMerge again(*a, *b);
+        ASSERT_TRUE(again.Run());
+        CZelDatabaseMerge againBack(*b, *a);
+        ASSERT_TRUE(againBack.Run());
+        EXPECT_EQ(again.Counts().testsAdded + againBack.Counts().testsAdded, 0);
+        EXPECT_EQ(Counts(*a), countsA);
+        EXPECT_EQ(Counts(*b), countsB);
+    }
+    EXPECT_EQ(dialogs.log.size(), 0u);
 }
 
 // The window over the open database a.s3db, with the settings it reads its recent targets from.
