@@ -34,6 +34,7 @@ bool COMThread::Start() {
         QMutexLocker lock(&m_dataMutex);
         m_samples.clear();
         m_sampleCount = 0;
+        ++m_run;
         // A line the last run left half-read must not be completed by the first bytes of this one.
         m_buffer.clear();
     }
@@ -46,6 +47,11 @@ void COMThread::Stop() {
     }
     m_port->StopStreaming();
     m_port->PurgeInput();
+}
+
+quint64 COMThread::Run() const {
+    QMutexLocker lock(&m_dataMutex);
+    return m_run;
 }
 
 int COMThread::ReceivedLines() const {
@@ -121,8 +127,13 @@ bool COMThread::CheckPoint() {
     return !m_terminated;
 }
 
-void COMThread::HandOver(Which which) {
-    const auto fetch = [this, which] {
+void COMThread::HandOver(Which which, quint64 run) {
+    // Runs on the owner's thread, where Start runs too: a run begun after these lines were parsed
+    // cannot begin between this check and the callback.
+    const auto fetch = [this, which, run]() -> Callback {
+        if (Run() != run) {
+            return {};
+        }
         QMutexLocker lock(&m_mutex);
         return which == Which::Data ? m_onData : m_onFinished;
     };
@@ -209,18 +220,22 @@ bool COMThread::ParseBuffer(bool& finished) {
     }
 }
 
+COMThread::Parsed COMThread::Parse(const QByteArray& text) {
+    QMutexLocker lock(&m_dataMutex);
+    Parsed parsed;
+    m_buffer.append(text);
+    parsed.Consumed = ParseBuffer(parsed.Finished);
+    parsed.LeadInOver = m_sampleCount >= m_leadInSeconds * SamplesPerSecond;
+    parsed.Run = m_run;
+    return parsed;
+}
+
 bool COMThread::Receive(const QByteArray& text) {
-    bool finished = false;
-    bool consumed = false;
-    {
-        QMutexLocker lock(&m_dataMutex);
-        m_buffer.append(text);
-        consumed = ParseBuffer(finished);
+    const Parsed parsed = Parse(text);
+    if (parsed.Finished) {
+        HandOver(Which::Finished, parsed.Run);
     }
-    if (finished) {
-        HandOver(Which::Finished);
-    }
-    return consumed;
+    return parsed.Consumed;
 }
 
 void COMThread::run() {
@@ -236,18 +251,16 @@ void COMThread::run() {
         const QByteArray text = port->ReadLine();
         // A complete line may have more behind it; anything else means the queue ran dry.
         const bool dry = !text.endsWith("\r\n");
-        if (Receive(text)) {
-            if (IsTerminated()) {
-                return;
-            }
-            bool leadInOver = false;
-            {
-                QMutexLocker lock(&m_dataMutex);
-                leadInOver = m_sampleCount >= m_leadInSeconds * SamplesPerSecond;
-            }
-            if (leadInOver) {
-                HandOver(Which::Data);
-            }
+        // The counters are read together with the parse: after a Finished hand-over the owner
+        // may already have begun the next run, whose counters say nothing about these lines.
+        const Parsed parsed = Parse(text);
+        if (parsed.Finished) {
+            HandOver(Which::Finished, parsed.Run);
+        } else if (parsed.Consumed && parsed.LeadInOver) {
+            HandOver(Which::Data, parsed.Run);
+        }
+        if (IsTerminated()) {
+            return;
         }
         if (dry) {
             // Sleep until the next bytes arrive instead of polling: a recording then costs a small

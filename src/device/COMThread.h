@@ -18,6 +18,11 @@
 // Life, as the owner drives it: create (suspended), set the callbacks and durations, OpenPort;
 // per recording Resume then Start; in OnFinished Suspend and Stop; at the end clear the callbacks
 // and destroy the thread (which ends the worker and closes the port).
+//
+// Each Start begins a new run with its own number. The worker may still be busy with the previous
+// run's last lines when the owner resumes it and calls Start; every hand-over carries the number
+// of the run whose lines it reports, and one of an earlier run reaches no callback. So a window
+// never sees the previous run's counters as the first data of the next recording.
 class COMThread final : public QThread {
 public:
     using Callback = std::function<void()>;
@@ -42,8 +47,11 @@ public:
     void SetOnData(Callback callback);
     void SetOnFinished(Callback callback);
 
-    // Empties Samples, resets SampleCount and sends Go. False when the write failed.
+    // Begins a new run: empties Samples, resets SampleCount and sends Go. False when the write
+    // failed.
     bool Start();
+    // The number of the run the last Start began (0 before the first).
+    quint64 Run() const;
     // Stops the unit and discards what it had sent. Call while the worker is suspended.
     void Stop();
     // The largest stored sample; 0 when none is above 0.
@@ -77,6 +85,15 @@ protected:
 
 private:
     enum class Which { Data, Finished };
+    // What one piece of received text did, read under the data lock in one go.
+    struct Parsed {
+        bool Consumed = false;   // at least one line was taken
+        bool Finished = false;   // the run has all its samples
+        bool LeadInOver = false; // the lines of the unit's lead-in are all discarded
+        quint64 Run = 0;         // the run these lines belong to
+    };
+    // Appends the text and parses it (takes the data lock).
+    Parsed Parse(const QByteArray& text);
     // One hand-over in flight, shared by the worker and the call posted to the owner. The call
     // outlives the thread object when the owner destroys the thread inside the callback.
     struct HandOverCall {
@@ -86,8 +103,9 @@ private:
         bool abandoned = false;  // termination: the worker no longer waits, the call does nothing
     };
     // Runs the callback on the owner's thread and waits for it to return; then parks if the
-    // owner suspended the worker meanwhile.
-    void HandOver(Which which);
+    // owner suspended the worker meanwhile. A hand-over of a run that is no longer the current one
+    // when it reaches the owner's thread calls nothing.
+    void HandOver(Which which, quint64 run);
     // Parks while suspended. False once termination was requested.
     bool CheckPoint();
     // Parses the data lines in the buffer (the caller holds m_dataMutex); stops early and tells
@@ -100,8 +118,9 @@ private:
     int m_measureSeconds = 0;
     int m_leadInSeconds = 0;
     int m_sampleCount = 0;
+    quint64 m_run = 0;
 
-    // Guards the samples, the count and the buffer between the worker and Start.
+    // Guards the samples, the count, the run number and the buffer between the worker and Start.
     mutable QMutex m_dataMutex;
 
     // Guards the flags and the callbacks below.

@@ -234,6 +234,37 @@ TEST_F(AcquisitionThread, RecordsARunAndAnotherAfterIt) {
     EXPECT_EQ(dataCalls + finishedCalls, calls);
 }
 
+// The window resumes the parked worker and then calls Start. The worker wakes first, still inside
+// the last run's completion, and a line that came late from the unit may be waiting: neither may
+// reach the owner as data of the new run, or a measuring window would end its countdown at once.
+TEST_F(AcquisitionThread, AFollowingRunHandsOverNothingOfThePreviousRun) {
+    int emptyHandOvers = 0;
+    int leadInHandOvers = 0;
+    thread->SetOnData([&] {
+        ++dataCalls;
+        emptyHandOvers += thread->Samples().isEmpty() ? 1 : 0;
+        leadInHandOvers += thread->SampleCount() < 250 ? 1 : 0;
+    });
+    unit->SetStream(DataLines(520, 10));
+    thread->Resume();
+    ASSERT_TRUE(thread->Start());
+    ASSERT_TRUE(WaitUntil([&] { return finishedCalls == 1; }));
+    for (int run = 2; run <= 3; ++run) {
+        const int callsBefore = dataCalls;
+        thread->Resume();
+        unit->Queue(CUnitProtocol::DataLine(70));  // a line the unit sent after the last Stop
+        // The owner is busy a moment between the two calls; the worker runs meanwhile.
+        QThread::msleep(100);
+        ASSERT_TRUE(thread->Start());
+        ASSERT_TRUE(WaitUntil([&] { return finishedCalls == run; })) << "run " << run;
+        EXPECT_GT(dataCalls, callsBefore) << "run " << run;
+        EXPECT_EQ(count, 499) << "run " << run;
+        EXPECT_DOUBLE_EQ(maximum, 1.0) << "run " << run;
+    }
+    EXPECT_EQ(emptyHandOvers, 0);
+    EXPECT_EQ(leadInHandOvers, 0);
+}
+
 TEST_F(AcquisitionThread, StartFailsWithoutAUnitAndNothingIsCalled) {
     thread->OpenPort("/dev/ttyUSB7");
     thread->Resume();

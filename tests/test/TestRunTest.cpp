@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include "support/CModalScript.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
+#include "test/ui/BeepThread.h"
 #include "test/ui/CZelTestCtrl.h"
 #include "test/ui/FBaseTestForm.h"
 #include "test/ui/FManualTestForm.h"
@@ -203,6 +208,77 @@ TEST_F(TestRunTest, MeasuredPerformancesAreStoredWithTheirCurvesAndAFailedSaveKe
     EXPECT_EQ(ZelSettings().GetContractions(), 2);
 }
 
+// On the real timings: the unit's five-second lead-in runs while the window counts down, and the
+// recording starts with the long tone. Every recording, not only the first, must count down its full
+// five seconds: from the second one on, the acquisition thread resumes from the last recording's
+// completion, and nothing of that recording may end the new countdown early.
+TEST_F(TestRunTest, EveryRecordingCountsDownFiveSecondsWithItsTones) {
+    TTestForm::Timings() = TTestForm::Timing();
+    ASSERT_EQ(TTestForm::Timings().LeadInSeconds, 5);
+    // The contraction begins half a second into the recording, after the lead-in.
+    SimulatorProcess simulator(MYODEX_UNIT_SIM, {"--peak", "42.7", "--noise", "0", "--plateau", "1"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+    TTestForm& form = *ctrl.TestForm();
+    dialogs.questionAnswers = {true, true, true};
+    for (int recording = 1; recording <= 3; ++recording) {
+        SCOPED_TRACE(recording);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 clickAt = clock.msecsSinceReference();
+        form.ContinueBitBtn->click();
+        ASSERT_TRUE(form.IsRecording());
+        // Halfway through the countdown the display still counts and no tone has marked the start.
+        WaitUntil([&] { return clock.elapsed() >= 2500 || !form.IsRecording(); }, 2600);
+        ASSERT_TRUE(form.IsRecording());
+        EXPECT_NE(form.TimeLabel->text(), QStringLiteral("00:00"));
+        EXPECT_EQ(form.HelpMemo->toPlainText(), TTestForm::HelpText(CMeasurementSteps::EHelp::Countdown));
+        ASSERT_TRUE(WaitUntil([&] { return !form.IsRecording(); }, 20000));
+
+        QVector<BeepThread::Sounded> tones;
+        for (const BeepThread::Sounded& tone : form.Beeper().History()) {
+            if (tone.AtMs >= clickAt) {
+                tones.append(tone);
+            }
+        }
+        // Written to the log, so that a run shows when each tone sounded.
+        QString heard;
+        for (const BeepThread::Sounded& tone : tones) {
+            heard += QStringLiteral(" %1 ms (%2 ms)").arg(tone.AtMs - clickAt).arg(tone.DurationMs);
+        }
+        std::printf("recording %d: tones at%s\n", recording, qPrintable(heard));
+        ASSERT_EQ(tones.size(), 5);
+        for (int second = 1; second <= 5; ++second) {
+            SCOPED_TRACE(second);
+            const BeepThread::Sounded& tone = tones[second - 1];
+            const qint64 at = tone.AtMs - clickAt;
+            // Timers may fire late on a busy machine, never early.
+            EXPECT_GE(at, second * 1000 - 200);
+            EXPECT_LE(at, second * 1000 + 900);
+            EXPECT_EQ(tone.DurationMs, second < 5 ? CCountdown::kShortTone.DurationMs
+                                                  : CCountdown::kLongTone.DurationMs);
+        }
+        // The whole contraction was recorded.
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("question")).value(recording - 1),
+                  QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42 kg"));
+    }
+    EXPECT_EQ(form.Steps().CurrentIndex(), 3);
+    int measured = 0;
+    for (const CZelPerformance& performance : form.Steps().Test().GetPerformances()) {
+        const QVector<double>& curve = performance.GetData();
+        if (measured++ == 3) {
+            EXPECT_TRUE(curve.isEmpty());
+            break;
+        }
+        ASSERT_EQ(curve.size(), 250) << measured;
+        EXPECT_DOUBLE_EQ(*std::max_element(curve.begin(), curve.end()), 42.7) << measured;
+    }
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
 TEST_F(TestRunTest, AUnitThatStopsStreamingEndsTheRecordingWithAMessage) {
     SimulatorProcess simulator(MYODEX_UNIT_SIM,
                                {"--peak", "30", "--noise", "0", "--onset", "0.3", "--stop-after", "60"});
@@ -212,10 +288,13 @@ TEST_F(TestRunTest, AUnitThatStopsStreamingEndsTheRecordingWithAMessage) {
     CZelTestCtrl ctrl(*manager, *person, dialogs);
     ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
     TTestForm& form = *ctrl.TestForm();
+    QElapsedTimer clock;
+    clock.start();
     form.ContinueBitBtn->click();
     ASSERT_TRUE(form.IsRecording());
-    // 60 lines take 1.2 s; the window gives up after one silent second.
+    // 60 lines take 1.2 s; the window gives up after one silent second, well within 3 s.
     ASSERT_TRUE(WaitUntil([&] { return !form.IsRecording(); }, 6000));
+    EXPECT_LE(clock.elapsed(), 3000);
     EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), TTestForm::ConnectionLostText()));
     EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
     // As after "Nein": the same performance can be measured again.

@@ -6,6 +6,7 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 
 #include "test/CSineTone.h"
@@ -43,6 +44,11 @@ int BeepThread::TonesPlayed() const {
     return m_played;
 }
 
+QVector<BeepThread::Sounded> BeepThread::History() const {
+    QMutexLocker lock(&m_mutex);
+    return m_history;
+}
+
 bool BeepThread::Interrupted() const {
     QMutexLocker lock(&m_mutex);
     return m_stopping || m_pending.has_value();
@@ -65,6 +71,12 @@ void BeepThread::run() {
             continue;
         }
         ++m_played;
+        QElapsedTimer now;
+        now.start();
+        if (m_history.size() == kHistory) {
+            m_history.removeFirst();
+        }
+        m_history.append(Sounded{now.msecsSinceReference(), request.FrequencyHz, request.DurationMs});
         lock.unlock();
         Sound(request);
         lock.relock();

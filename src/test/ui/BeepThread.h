@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QVector>
 #include <QWaitCondition>
 #include <optional>
 
@@ -23,6 +24,17 @@ public:
     // Tones whose delay has passed (sounded or, without a sound output, silent). For tests.
     int TonesPlayed() const;
 
+    // One tone as it began, on the monotonic clock of QElapsedTimer::msecsSinceReference.
+    struct Sounded {
+        qint64 AtMs = 0;
+        int FrequencyHz = 0;
+        int DurationMs = 0;
+    };
+    // The last tones that began, oldest first (at most kHistory). For tests that check when the
+    // tones of a countdown really sound.
+    QVector<Sounded> History() const;
+    static constexpr int kHistory = 64;
+
 protected:
     void run() override;
 
@@ -42,4 +54,5 @@ private:
     std::optional<Request> m_pending;
     bool m_stopping = false;
     int m_played = 0;
+    QVector<Sounded> m_history;
 };

@@ -104,6 +104,8 @@ TTestForm::TTestForm(CZelTestCtrl& controller, bool manualPortChoice, QWidget* p
     setObjectName(QStringLiteral("TestForm"));
     BuildLayout();
     CountdownTimer.setInterval(CCountdown::kTickMs);
+    // The tones mark whole seconds: a coarse timer may fire each tick up to 5 % early or late.
+    CountdownTimer.setTimerType(Qt::PreciseTimer);
     CustomSearchTimer.setInterval(1000);
     WatchTimer.setInterval(100);
     connect(&CountdownTimer, &QTimer::timeout, this, &TTestForm::CountdownTimerTimer);
@@ -405,7 +407,9 @@ void TTestForm::CountdownTimerTimer() {
 }
 
 void TTestForm::OnData() {
-    if (!m_acquisition || !m_recording) {
+    // The thread hands over only lines of the current run; a hand-over without a sample says
+    // nothing about the recording and must not end the countdown.
+    if (!m_acquisition || !m_recording || m_acquisition->Samples().isEmpty()) {
         return;
     }
     if (m_countdown.DataArrived()) {

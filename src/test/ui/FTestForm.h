@@ -60,6 +60,8 @@ public:
     const CMeasurementSteps& Steps() const { return m_steps; }
     // True while a countdown or recording runs.
     bool IsRecording() const { return m_recording; }
+    // The countdown's tone player, for tests that listen to when its tones sound.
+    const BeepThread& Beeper() const { return *m_beep; }
     static QString HelpText(CMeasurementSteps::EHelp help);
     static QString ConnectionLostText();
 
