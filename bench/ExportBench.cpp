@@ -119,7 +119,13 @@ int main(int argc, char** argv) {
     const double readMs = PlainPerformanceRead(manager.GetDatabase().GetHandle(), testIds, rows);
     std::printf("  plain read of %ld performance rows   %10.0f ms\n", rows, readMs);
 
-    const auto load = [&manager](CZelTest& test) { return manager.LoadPerformances(test); };
+    const auto load = [&manager](CZelTest& test, QString& why) {
+        if (manager.LoadPerformances(test)) {
+            return true;
+        }
+        why = manager.GetDatabase().GetErrorMessage();
+        return false;
+    };
     const struct {
         CResultsExport::EKind kind;
         const char* name;

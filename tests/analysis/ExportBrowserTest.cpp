@@ -8,6 +8,7 @@
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
+#include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
@@ -111,6 +112,23 @@ TEST_F(ExportBrowserTest, AGroupExportsEveryPerformanceOfEveryTestAndLeavesTheCu
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("3\tA Weiß\t")));
     EXPECT_TRUE(lines[5].contains(QStringLiteral("\tExtension links\t50,00\t")));
     EXPECT_FALSE(AnyCurveInMemory());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(ExportBrowserTest, APersonWhoseTestsCannotBeReadGetsTheReasonAndNoFile) {
+    // Another program has taken the curves out of the file since the browser was filled.
+    ASSERT_TRUE(CSqlStatement::ExecuteScript(manager->GetDatabase().GetHandle(),
+                                             QStringLiteral("DROP TABLE MyodexTestPerformances;")));
+    CScriptedUserDialogs dialogs;
+    dialogs.fileAnswers = {folder.File(QStringLiteral("person.xls"))};
+    browser->ExportPersonResults(&Group().GetPersons().front());
+    const QStringList messages = dialogs.Texts(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Fehler beim Exportieren!\n")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("no such table: MyodexTestPerformances")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("person.xls"))));
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "ExportFixture.h"
@@ -18,6 +19,19 @@ CResultsExport::COptions Options(CResultsExport::EKind kind, bool metric, bool b
     options.Metric = metric;
     options.BestResults = best;
     return options;
+}
+
+// The engine's text of a test the fixture's database cannot give back.
+const QString kEngineText = QStringLiteral("database disk image is malformed");
+
+CResultsExport::Loader LoaderOf(CExportFixture& fixture) {
+    return [&fixture](CZelTest& t, QString& why) {
+        if (fixture.Load(t)) {
+            return true;
+        }
+        why = kEngineText;
+        return false;
+    };
 }
 
 TEST(ExportResults, MatchesTheWorkedOutFiles) {
@@ -39,9 +53,8 @@ TEST(ExportResults, MatchesTheWorkedOutFiles) {
         CTempFolder folder;
         const QString path = folder.File(QStringLiteral("out.xls"));
         QString error;
-        ASSERT_TRUE(CResultsExport::Write(
-            path, fixture.All(), [&](CZelTest& t) { return fixture.Load(t); },
-            Options(c.kind, c.metric, c.best), error))
+        ASSERT_TRUE(CResultsExport::Write(path, fixture.All(), LoaderOf(fixture),
+                                          Options(c.kind, c.metric, c.best), error))
             << error.toStdString();
         EXPECT_EQ(CExportFixture::Exported(path), CExportFixture::Golden(QString::fromLatin1(c.golden)))
             << c.golden;
@@ -53,9 +66,8 @@ TEST(ExportResults, ARawDataLineHoldsEverySampleUnderThe250Captions) {
     CTempFolder folder;
     const QString path = folder.File(QStringLiteral("raw.xls"));
     QString error;
-    ASSERT_TRUE(CResultsExport::Write(
-        path, {&fixture.Test(103)}, [&](CZelTest& t) { return fixture.Load(t); },
-        Options(CResultsExport::RawData, true, false), error));
+    ASSERT_TRUE(CResultsExport::Write(path, {&fixture.Test(103)}, LoaderOf(fixture),
+                                      Options(CResultsExport::RawData, true, false), error));
     const QStringList lines = CExportFixture::Exported(path).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3);  // captions, one performance, the end
     // Ten fields before the samples; every field is followed by a tab.
@@ -71,16 +83,15 @@ TEST(ExportResults, LoadsTestByTestAndUnloadsWhatItLoaded) {
     CZelTest& open = fixture.Test(101);
     fixture.Load(open);
     fixture.loads = 0;
-    // A test the database has lost and one without performances are left out; numbering goes on.
-    CZelTest& lost =
-        fixture.AddTest(104, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 1));
+    // A test without performances is left out; numbering goes on.
     CZelTest& empty =
         fixture.AddTest(105, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 2));
     fixture.stored[105];
-    std::vector<CZelTest*> tests = {&lost, &open, &empty, &fixture.Test(102), nullptr, &fixture.Test(103)};
+    std::vector<CZelTest*> tests = {&open, &empty, &fixture.Test(102), nullptr, &fixture.Test(103)};
     int loadedAtOnce = 0;
-    const auto load = [&](CZelTest& t) {
-        const bool ok = fixture.Load(t);
+    const CResultsExport::Loader loadOne = LoaderOf(fixture);
+    const auto load = [&](CZelTest& t, QString& why) {
+        const bool ok = loadOne(t, why);
         int inMemory = 0;
         for (const CZelTest& test : fixture.tests) {
             inMemory += test.GetPerformances().empty() ? 0 : 1;
@@ -93,13 +104,60 @@ TEST(ExportResults, LoadsTestByTestAndUnloadsWhatItLoaded) {
     QString error;
     ASSERT_TRUE(
         CResultsExport::Write(path, tests, load, Options(CResultsExport::Results, true, false), error));
-    EXPECT_EQ(fixture.loads, 4);  // lost, empty, 102, 103
+    EXPECT_EQ(fixture.loads, 3);  // empty, 102, 103
     // The open test and one other at most.
     EXPECT_EQ(loadedAtOnce, 2);
     EXPECT_EQ(open.GetPerformances().size(), 3u);
     EXPECT_TRUE(fixture.Test(102).GetPerformances().empty());
     EXPECT_TRUE(fixture.Test(103).GetPerformances().empty());
     EXPECT_EQ(CExportFixture::Exported(path), CExportFixture::Golden(QStringLiteral("results_metric.txt")));
+}
+
+// A test whose performances cannot be read would be missing from a file that looks complete: the
+// export fails, says which test and why, and leaves the target as it was.
+TEST(ExportResults, ATestThatCannotBeReadFailsTheExportAndWritesNothing) {
+    for (const bool earlierFile : {false, true}) {
+        CExportFixture fixture;
+        CZelTest& lost =
+            fixture.AddTest(104, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 1));
+        lost.SetName(QStringLiteral("Nachtest"));
+        CTempFolder folder;
+        const QString path = folder.File(QStringLiteral("out.xls"));
+        if (earlierFile) {
+            folder.Write(QStringLiteral("out.xls"), "earlier export\r\n");
+        }
+        QString error;
+        EXPECT_FALSE(CResultsExport::Write(path, {&fixture.Test(101), &lost, &fixture.Test(103)},
+                                           LoaderOf(fixture), Options(CResultsExport::Results, true, false),
+                                           error));
+        EXPECT_TRUE(error.contains(QStringLiteral("„Nachtest“ von Jörg Weiß"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(kEngineText)) << error.toStdString();
+        // Nothing is read after the failure, and what was read for the file is unloaded again.
+        EXPECT_EQ(fixture.loads, 2);
+        EXPECT_TRUE(fixture.Test(101).GetPerformances().empty());
+        const QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
+        if (earlierFile) {
+            EXPECT_EQ(left, QStringList{QStringLiteral("out.xls")});
+            EXPECT_EQ(CTempFolder::Read(path), QByteArray("earlier export\r\n"));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+
+    // The command shows the failure with the reason and writes no file.
+    CExportFixture fixture;
+    CZelTest& lost =
+        fixture.AddTest(104, fixture.joerg, &fixture.press, 500, CExportFixture::Day(2024, 4, 1));
+    CScriptedUserDialogs dialogs;
+    CTempFolder folder;
+    dialogs.fileAnswers = {folder.File(QStringLiteral("gruppe.xls"))};
+    EXPECT_FALSE(CResultsExport::Run({&fixture.Test(101), &lost}, LoaderOf(fixture), true, false));
+    const QStringList messages = dialogs.Texts(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Fehler beim Exportieren!\n")));
+    EXPECT_TRUE(messages[0].contains(kEngineText));
+    EXPECT_EQ(dialogs.IconOf(kEngineText), CaUserDialogs::EIcon::Warning);
+    EXPECT_TRUE(QDir(folder.Path()).isEmpty(QDir::Files | QDir::Hidden));
 }
 
 TEST(ExportResults, TheCommandAsksForFileAndKindAndReportsAFailure) {
@@ -109,7 +167,7 @@ TEST(ExportResults, TheCommandAsksForFileAndKindAndReportsAFailure) {
     dialogs.fileAnswers = {folder.File(QStringLiteral("gruppe")),
                            folder.File(QStringLiteral("fehlt/gruppe.xls")), QString()};
     dialogs.filterAnswers = {1};
-    const auto load = [&](CZelTest& t) { return fixture.Load(t); };
+    const CResultsExport::Loader load = LoaderOf(fixture);
 
     EXPECT_TRUE(CResultsExport::Run(fixture.All(), load, true, false));
     ASSERT_EQ(dialogs.log.size(), 1u);

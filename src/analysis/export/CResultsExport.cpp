@@ -11,6 +11,7 @@
 #include "analysis/export/CExportFile.h"
 #include "platform/CDayNumber.h"
 #include "platform/CaUserDialogs.h"
+#include "records/CZelPerson.h"
 #include "records/CZelTest.h"
 
 namespace {
@@ -77,6 +78,15 @@ QString TestFields(const CAnalysisTest& test, int number) {
     add(test.Supervisor);
     add(test.MachineName);
     return fields;
+}
+
+// Which test could not be read, and the database's reason.
+QString UnreadableText(const CZelTest& test, const QString& why) {
+    const CZelPerson* person = test.GetPerson();
+    const QString whose =
+        person ? QStringLiteral(" von %1 %2").arg(person->GetFirstName(), person->GetLastName()) : QString();
+    return QStringLiteral("Der Test „%1“%2 kann nicht gelesen werden:\n%3")
+        .arg(test.GetName(), whose, why.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : why);
 }
 
 }  // namespace
@@ -151,8 +161,10 @@ bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& te
             continue;
         }
         const bool wasLoaded = !test->GetPerformances().empty();
-        if (!wasLoaded && !(load && load(*test))) {
-            continue;
+        QString why;
+        if (!wasLoaded && load && !load(*test, why)) {
+            error = UnreadableText(*test, why);
+            return false;
         }
         const CAnalysisTest copy = CAnalysisTest::FromTest(*test);
         if (!wasLoaded) {
@@ -198,7 +210,7 @@ bool CResultsExport::Run(const std::vector<CZelTest*>& tests, const Loader& load
         if (error == CancelledText()) {
             return false;
         }
-        UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
+        UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!\n%1").arg(error));
         return false;
     }
     return true;

@@ -24,8 +24,9 @@ public:
         // Only the best performance per run of equal movements.
         bool BestResults = false;
     };
-    // Loads the performances of a test from the database; false when they cannot be read.
-    using Loader = std::function<bool(CZelTest&)>;
+    // Loads the performances of a test from the database; false, with the engine's text in why,
+    // when they cannot be read.
+    using Loader = std::function<bool(CZelTest&, QString& why)>;
     // Told after each test (done of total); returning false stops the export (nothing is written).
     using Progress = std::function<bool(int done, int total)>;
 
@@ -38,13 +39,14 @@ public:
     static QString TestLines(const CAnalysisTest& test, int number, const COptions& options);
 
     // Writes the file: a test without performances in memory is loaded and afterwards unloaded; a
-    // test that cannot be loaded or has no performance is left out (and does not count). False with
-    // error set when the file could not be written; the target is then as it was.
+    // test that has no performance is left out (and does not count). A test that cannot be loaded
+    // fails the whole export: a file without its lines would look complete. False with error set
+    // when a test could not be read or the file could not be written; the target is then as it was.
     static bool Write(const QString& path, const std::vector<CZelTest*>& tests, const Loader& load,
                       const COptions& options, QString& error, const Progress& progress = {});
 
     // The command: asks for the file and the kind ("Daten zu Datei exportieren"), writes it and shows
-    // "Fehler beim Exportieren!" when that fails. False when cancelled or failed.
+    // "Fehler beim Exportieren!" with the reason when that fails. False when cancelled or failed.
     static bool Run(const std::vector<CZelTest*>& tests, const Loader& load, bool metric, bool bestResults,
                     const Progress& progress = {});
 };

@@ -85,9 +85,16 @@ void CZelExportCommands::ExportResults(QWidget* parent, CZelBDataManager& dataMa
     };
     CBusyCursor busy;
     try {
-        CResultsExport::Run(
-            tests, [&dataManager](CZelTest& test) { return dataManager.LoadPerformances(test); },
-            ZelSettings().GetUnits(), ZelSettings().GetExportBestResults(), step);
+        // The load itself is silent: the export says once which test failed and why.
+        const auto load = [&dataManager](CZelTest& test, QString& why) {
+            if (dataManager.LoadPerformances(test)) {
+                return true;
+            }
+            why = dataManager.GetDatabase().GetErrorMessage();
+            return false;
+        };
+        CResultsExport::Run(tests, load, ZelSettings().GetUnits(), ZelSettings().GetExportBestResults(),
+                            step);
     } catch (const std::exception&) {
         UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
     }
