@@ -71,6 +71,26 @@ TEST(ExportAnalysis, TheSampleBlockIsAsLongAsTheLongestCurve) {
     EXPECT_FALSE(CAnalysisExport::Content(data, CAnalysisExport::Text).contains(QStringLiteral(" ms")));
 }
 
+// A tab in a text field would push every later field of its line into the next column; the
+// additional information keeps its lines, but its tabs become blanks like those of the other fields.
+TEST(ExportAnalysis, TabsInTheHeaderTextsDoNotOpenColumns) {
+    CExportFixture fixture;
+    CZelTest& test = fixture.Test(103);  // supervisor "B. Groß\tTeam"
+    test.SetAdditionalInfo(QStringLiteral("Knie\tlinks\r\n\tSchmerz 3/10\rRücken\t"));
+    const CAnalysisExport::CData data = CAnalysisExport::FromTest(Loaded(fixture, 103), true);
+    const QString text = CAnalysisExport::Content(data, CAnalysisExport::Excel);
+    const QStringList header = text.left(text.indexOf(QStringLiteral("\n\n"))).split(QLatin1Char('\n'));
+    EXPECT_TRUE(header.contains(QStringLiteral("Supervisor:\tB. Groß Team")));
+    const qsizetype info = header.indexOf(QStringLiteral("Zusätzliche Info:\tKnie links"));
+    ASSERT_GE(info, 0) << text.toStdString();
+    EXPECT_EQ(header.mid(info), (QStringList{QStringLiteral("Zusätzliche Info:\tKnie links"),
+                                             QStringLiteral(" Schmerz 3/10"), QStringLiteral("Rücken ")}));
+    // Label and value, nothing more, on every header line; the memo's further lines have no tab.
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        EXPECT_EQ(header[i].count(QLatin1Char('\t')), i <= info ? 1 : 0) << header[i].toStdString();
+    }
+}
+
 TEST(ExportAnalysis, AFailureIsReportedAndLeavesNoFile) {
     CExportFixture fixture;
     CScriptedUserDialogs dialogs;

@@ -55,7 +55,12 @@ QString CAnalysisExport::Content(const CData& data, EStyle style) {
     QString text;
     for (const auto& [label, value] : data.Header) {
         if (label == kAdditionalInfo) {
-            QString info = CExportFile::Lines(value);
+            // The memo keeps its lines; within a line a tab would open a column, as in any field.
+            QStringList lines = CExportFile::Lines(value).split(QLatin1Char('\n'));
+            for (QString& line : lines) {
+                line = CExportFile::Field(line);
+            }
+            QString info = lines.join(QLatin1Char('\n'));
             if (!info.endsWith(QLatin1Char('\n'))) {
                 info += QLatin1Char('\n');
             }

@@ -22,7 +22,7 @@ public:
     // What is written, as plain data.
     struct CData {
         // Label captions (with their colons) and the texts shown beside them. The label
-        // "Zusätzliche Info:" keeps the line breaks of its text.
+        // "Zusätzliche Info:" keeps the line breaks of its text; tabs become blanks everywhere.
         QList<QPair<QString, QString>> Header;
         CAnalysisTable Results;
         CAnalysisTable Ratios;
