@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "analysis/CAnalysisTest.h"
@@ -68,6 +69,31 @@ QString PageText(const QString& pdf, int page) {
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// The words of one page of a PDF with their boxes in points from the page's top left corner.
+struct CWord {
+    QString Text;
+    QRectF Box;
+};
+QList<CWord> PageWords(const QString& pdf, int page) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<CWord> words;
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        return words;
+    }
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        words << CWord{m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))};
+    }
+    return words;
+}
+
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,6 +153,85 @@ TEST_F(ReportTest, NineMovementsPrintEightRatioColumns) {
     // only twice.
     EXPECT_EQ(text.count(QStringLiteral("Heinrich")), 3) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Ida")), 2);
+}
+
+// "Zusätzliche Info" can be a clinical note: every line of it is printed, a long line wraps inside
+// its block, and a note longer than the page goes on at the top of the next one. Nothing of it
+// overlaps another text, leaves the block or reaches into the footer, and the rest of the report
+// follows it.
+TEST_F(ReportTest, TheWholeAdditionalInformationIsPrintedInsideItsBlock) {
+    const auto numbered = [](const char* stem, int count, const char* rest) {
+        QStringList words;
+        for (int i = 1; i <= count; ++i) {
+            words << QStringLiteral("%1%2%3")
+                         .arg(QLatin1String(stem))
+                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(rest));
+        }
+        return words;
+    };
+    struct Case {
+        const char* name;
+        QString memo;
+        QStringList tokens;
+        int rows;
+        bool onePage;
+    };
+    const Case cases[] = {
+        {"nine lines", numbered("Zeile", 9, " Befund").join(QLatin1Char('\n')), numbered("Zeile", 9, ""), 4,
+         true},
+        {"one long line", numbered("Wort", 60, "").join(QLatin1Char(' ')), numbered("Wort", 60, ""), 4, true},
+        {"longer than a page", numbered("Zeile", 90, " Befund").join(QLatin1Char('\n')),
+         numbered("Zeile", 90, ""), 12, false},
+    };
+    constexpr double kRightFrame = 200 / 25.4 * 72;  // points: 10 mm margin + 190 mm
+    constexpr double kFooterLine = 280 / 25.4 * 72;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnalysisTest test = TestWith(c.rows);
+        test.AdditionalInfo = c.memo;
+        const CZelReportData data =
+            CZelReports::AnalysisReport(test, true, {Chart(), Chart()}, {Chart(), Chart()});
+        const int pages = CZelReportPainter::PageCount(data);
+        EXPECT_EQ(pages == 1, c.onePage) << pages;
+        const QString pdf = Pdf(data);
+        EXPECT_EQ(PageText(pdf, pages + 1), QStringLiteral("(no page %1)").arg(pages + 1));
+        QStringList printed;
+        for (int page = 1; page <= pages; ++page) {
+            const QList<CWord> words = PageWords(pdf, page);
+            EXPECT_TRUE(PageText(pdf, page).contains(QStringLiteral("Seite %1 von %2").arg(page).arg(pages)));
+            double lowestMemo = 0;
+            for (const CWord& w : words) {
+                printed << w.Text;
+                if (c.tokens.contains(w.Text)) {
+                    EXPECT_LE(w.Box.right(), kRightFrame) << w.Text.toStdString();
+                    EXPECT_LT(w.Box.bottom(), kFooterLine) << w.Text.toStdString();
+                    lowestMemo = std::max(lowestMemo, w.Box.bottom());
+                }
+                if (w.Text == QStringLiteral("Gedruckt:")) {
+                    EXPECT_GT(w.Box.top(), lowestMemo) << "page " << page;
+                }
+            }
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                for (qsizetype j = i + 1; j < words.size(); ++j) {
+                    const QRectF both = words[i].Box.intersected(words[j].Box);
+                    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                        << "page " << page << ": " << words[i].Text.toStdString() << " / "
+                        << words[j].Text.toStdString();
+                }
+            }
+        }
+        for (const QString& token : c.tokens) {
+            EXPECT_EQ(printed.count(token), 1) << token.toStdString();
+        }
+        // The rows follow the note: row n shows the torque 2 × (19 + n).
+        for (int row = 1; row <= c.rows; ++row) {
+            EXPECT_TRUE(printed.contains(QStringLiteral("%1,00").arg(2 * (19 + row)))) << row;
+        }
+        if (!c.onePage) {
+            EXPECT_TRUE(PageText(pdf, 2).contains(QStringLiteral("Testinformation (Fortsetzung)")));
+        }
+    }
 }
 
 TEST_F(ReportTest, TheCompanyPhoneLineIsPrintedOnlyWhenSet) {

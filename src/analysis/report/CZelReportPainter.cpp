@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <functional>
 
@@ -25,6 +27,10 @@ constexpr int kGap = 20;
 constexpr int kChartHeight = 700;
 constexpr int kRatioChartHeight = 300;
 constexpr int kShrinkFromRow = 5;
+// Charts that would be smaller than this move to the next page instead.
+constexpr int kMinChartHeight = 300;
+// The lowest line a band may reach above the footer.
+constexpr int kBottom = kFooterTop - 10;
 
 const QColor kRowColour(0xDD, 0xEE, 0xFF);
 
@@ -49,13 +55,14 @@ public:
     bool Run() {
         Header();
         if (d.Kind == CZelReportData::TestReport) {
-            Blocks();
-            PrintedOn();
-            Ratios();
-            PerformanceCharts();
+            if (!Blocks() || !PrintedOn() || !Ratios() || !PerformanceCharts()) {
+                return false;
+            }
         } else {
             ValueCharts();
-            PrintedOn();
+            if (!PrintedOn()) {
+                return false;
+            }
             if (!d.Rows.isEmpty() && !NewPage()) {
                 return false;
             }
@@ -126,66 +133,152 @@ private:
         }
     }
 
-    static int MemoLines(const CZelReportData::CBlock& block) {
-        if (block.MemoLabel.isEmpty()) {
-            return 0;
-        }
-        return 1 + std::min<int>(4, int(block.Memo.split(QLatin1Char('\n')).size()));
-    }
-    static int BlockHeight(const CZelReportData::CBlock& block) {
-        return kCaptionHeight + (int(block.Items.size()) + MemoLines(block)) * kLineHeight + 10;
-    }
-    void Block(const CZelReportData::CBlock& block, int x, int width, int height) {
-        Fill(QRect(x, y, width, kCaptionHeight), kRowColour);
-        Text(QRect(x + 10, y, width - 20, kCaptionHeight), block.Caption, Font(30, true));
-        int line = y + kCaptionHeight;
-        const QFont text = Font(28);
-        const QFont label = Font(28, true);
-        for (const auto& [name, value] : block.Items) {
-            if (name.isEmpty()) {
-                Text(QRect(x + 10, line, width - 20, kLineHeight), value, text);
-            } else {
-                Text(QRect(x + 10, line, 320, kLineHeight), name, label);
-                Text(QRect(x + 340, line, width - 350, kLineHeight), value, text);
+    // One printed line of an information block: a label with its value, a text or a label alone
+    // across the block, or one line of the memo.
+    struct CBlockLine {
+        enum EKind { Item, Label, Memo };
+        EKind Kind = Item;
+        QString Name;
+        QString Value;
+    };
+    // The memo's lines as printed: every line of the text, wrapped at word boundaries (inside a
+    // word when it is longer than the line) so that none of it is cut off. The widths are those of
+    // the font without a device, in the counting walk and the painting alike, so that both break
+    // the same lines; a little room is kept for the printer's own glyph widths.
+    static QStringList Wrapped(const QString& text, const QFont& font, int width) {
+        QStringList lines;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            if (paragraph.trimmed().isEmpty()) {
+                lines << QString();
+                continue;
             }
-            line += kLineHeight;
+            QTextLayout layout(paragraph, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width * 0.95);
+                lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        return lines;
+    }
+    static QList<CBlockLine> BlockLines(const CZelReportData::CBlock& block, int width) {
+        QList<CBlockLine> lines;
+        for (const auto& [name, value] : block.Items) {
+            lines << CBlockLine{CBlockLine::Item, name, value};
         }
         if (!block.MemoLabel.isEmpty()) {
-            Text(QRect(x + 10, line, width - 20, kLineHeight), block.MemoLabel, label);
-            line += kLineHeight;
-            const QStringList lines = block.Memo.split(QLatin1Char('\n'));
-            for (int i = 0; i < std::min<int>(4, int(lines.size())); ++i) {
-                Text(QRect(x + 10, line, width - 20, kLineHeight), lines[i], text);
-                line += kLineHeight;
+            lines << CBlockLine{CBlockLine::Label, block.MemoLabel, QString()};
+            for (const QString& line : Wrapped(block.Memo, Font(28), width - 20)) {
+                lines << CBlockLine{CBlockLine::Memo, QString(), line};
             }
+        }
+        return lines;
+    }
+    static int BlockHeight(qsizetype lines) { return kCaptionHeight + int(lines) * kLineHeight + 10; }
+    void Block(const QString& caption, const QList<CBlockLine>& lines, int x, int width, int height) {
+        Fill(QRect(x, y, width, kCaptionHeight), kRowColour);
+        Text(QRect(x + 10, y, width - 20, kCaptionHeight), caption, Font(30, true));
+        int top = y + kCaptionHeight;
+        const QFont text = Font(28);
+        const QFont label = Font(28, true);
+        for (const CBlockLine& line : lines) {
+            const QRect across(x + 10, top, width - 20, kLineHeight);
+            if (line.Kind == CBlockLine::Memo) {
+                // Already broken to the width: nothing of it may be elided.
+                if (p) {
+                    p->setFont(text);
+                    p->setPen(Qt::black);
+                    p->drawText(across, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.Value);
+                }
+            } else if (line.Kind == CBlockLine::Label) {
+                Text(across, line.Name, label);
+            } else if (line.Name.isEmpty()) {
+                Text(across, line.Value, text);
+            } else {
+                Text(QRect(x + 10, top, 320, kLineHeight), line.Name, label);
+                Text(QRect(x + 340, top, width - 350, kLineHeight), line.Value, text);
+            }
+            top += kLineHeight;
         }
         // The left and right frame lines of the band.
         Line(x, y, x, y + height);
         Line(x + width, y, x + width, y + height);
         Line(x, y + height, x + width, y + height);
     }
-    void Blocks() {
+    // The blocks two by two, a pair as high as its higher block. A pair that does not fit above
+    // the footer (a long memo) prints what fits; its blocks go on at the top of the next page
+    // under their caption with "(Fortsetzung)".
+    bool Blocks() {
         const int width = (kWidth - kGap) / 2;
         for (qsizetype i = 0; i < d.Blocks.size(); i += 2) {
-            int height = BlockHeight(d.Blocks[i]);
-            if (i + 1 < d.Blocks.size()) {
-                height = std::max(height, BlockHeight(d.Blocks[i + 1]));
+            QList<QList<CBlockLine>> rest;
+            for (qsizetype b = i; b < i + 2 && b < d.Blocks.size(); ++b) {
+                rest << BlockLines(d.Blocks[b], width);
             }
-            Block(d.Blocks[i], 0, width, height);
-            if (i + 1 < d.Blocks.size()) {
-                Block(d.Blocks[i + 1], width + kGap, width, height);
+            QString suffix;
+            for (;;) {
+                qsizetype most = 0;
+                for (const QList<CBlockLine>& lines : rest) {
+                    most = std::max(most, lines.size());
+                }
+                // Lines that fit below the caption on this page; at least one, or the pair starts
+                // on the next page.
+                const qsizetype fit = (kBottom - y - BlockHeight(0)) / kLineHeight;
+                if (BlockHeight(most) > kBottom - y && fit < 1 && y > 0) {
+                    if (!NewPage()) {
+                        return false;
+                    }
+                    continue;
+                }
+                const qsizetype shown = BlockHeight(most) <= kBottom - y ? most : std::max<qsizetype>(1, fit);
+                const int height = BlockHeight(shown);
+                for (qsizetype b = 0; b < rest.size(); ++b) {
+                    if (rest[b].isEmpty()) {
+                        continue;
+                    }
+                    Block(d.Blocks[i + b].Caption + suffix, rest[b].mid(0, shown), int(b) * (width + kGap),
+                          width, height);
+                    rest[b] = rest[b].mid(std::min(shown, rest[b].size()));
+                }
+                y += height + kGap;
+                if (shown >= most) {
+                    break;
+                }
+                if (!NewPage()) {
+                    return false;
+                }
+                suffix = QStringLiteral(" (Fortsetzung)");
             }
-            y += height + kGap;
         }
+        return true;
     }
-    void PrintedOn() {
+    // Starts a new page when the next band of that height would reach into the footer.
+    bool Room(int height) {
+        if (y > 0 && y + height > kBottom) {
+            return NewPage();
+        }
+        return true;
+    }
+    bool PrintedOn() {
+        if (!Room(kLineHeight)) {
+            return false;
+        }
         Text(QRect(0, y, kWidth, kLineHeight), d.PrintedOn, Font(28), Qt::AlignRight);
         y += kLineHeight + 10;
+        return true;
     }
 
-    void Ratios() {
+    bool Ratios() {
         if (d.RatioColumns.isEmpty()) {
-            return;
+            return true;
+        }
+        const int tableHeight = 6 + (1 + int(d.RatioRows.size())) * kLineHeight;
+        if (!Room(kCaptionHeight + std::max(tableHeight, 6 + kRatioChartHeight))) {
+            return false;
         }
         CaptionBar(QStringLiteral("Vergleich"));
         const int top = y;
@@ -215,18 +308,25 @@ private:
                     d.RatioCharts[i]);
         }
         y = std::max(line, top + 6 + kRatioChartHeight) + kGap;
+        return true;
     }
 
     int FirstPageRows() const { return std::min<int>(CZelReportData::kRowsBelowCharts, int(d.Rows.size())); }
     int HeadingsHeight() const { return 3 * kHeadingLine + 10; }
 
-    void PerformanceCharts() {
-        CaptionBar(d.ChartsCaption);
+    bool PerformanceCharts() {
         // Every row beyond the fifth takes one row height from the charts, so that twelve fit.
         const int rows = FirstPageRows();
+        const int below = kGap + HeadingsHeight() + rows * kRowHeight + kGap;
         int height = kChartHeight - std::max(0, rows - kShrinkFromRow) * kRowHeight;
-        const int room = kFooterTop - y - kGap - HeadingsHeight() - rows * kRowHeight - kGap;
-        height = std::max(120, std::min(height, room));
+        // What the bands above left of the page (less after a long memo); too little, and the charts
+        // with the rows below them start the next page.
+        if (y > 0 && kFooterTop - y - kCaptionHeight - below < kMinChartHeight && !NewPage()) {
+            return false;
+        }
+        CaptionBar(d.ChartsCaption);
+        const int room = kFooterTop - y - below;
+        height = std::max(kMinChartHeight, std::min(height, room));
         const QImage bars = d.Charts.value(0);
         const QImage lines = d.Charts.value(1);
         if (lines.isNull()) {
@@ -237,6 +337,7 @@ private:
             Picture(QRect(width + kGap, y + 6, width, height), lines);
         }
         y += height + kGap;
+        return true;
     }
 
     void ValueCharts() {
