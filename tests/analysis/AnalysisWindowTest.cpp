@@ -363,3 +363,56 @@ TEST_F(AnalysisWindowTest, ComparisonPointOpensItsOwnTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A filter change refills the tables without a selection: the red point of the row chosen before
+// must go with it, or it marks whichever entry now has that row.
+TEST_F(AnalysisWindowTest, AFilterChangeClearsTheChosenPoint) {
+    ASSERT_NE(AddTest(QStringLiteral("Früh"), 44000.0, 310, {{0, 30}, {1, 35}}), nullptr);
+    struct Case {
+        const char* filter;
+        std::function<void(TComparisonForm&)> change;
+    };
+    const Case cases[] = {
+        {"movement",
+         [](TComparisonForm& w) {
+             w.MovementComboBox->setCurrentIndex(1);  // "Extension links": row 1 is now another entry
+             w.MovementComboBoxChange();
+         }},
+        {"machine",
+         [](TComparisonForm& w) {
+             w.MachineComboBox->setCurrentIndex(1);
+             w.MachineComboBoxChange();
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<CAnalysisTest> tests;
+        for (CZelTest* test = manager->FirstTestOfPerson(anna); test; test = manager->NextTestOfPerson()) {
+            tests.push_back(Reloaded(*test));
+        }
+        TComparisonForm window(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), std::move(tests));
+        window.show();
+        ASSERT_EQ(window.CountLabel->text(), "5");
+        // Row 1: the early test's flexion, chosen once in the table and once on the chart.
+        for (const bool onChart : {false, true}) {
+            if (onChart) {
+                window.ComparisonChartClickSeries(1);
+            } else {
+                window.ResultListView->setCurrentItem(window.ResultListView->topLevelItem(1));
+            }
+            ASSERT_EQ(window.SelectedRow(), 1);
+            ASSERT_EQ(window.HighlightedPoint(), 1);
+            c.change(window);
+            EXPECT_EQ(window.SelectedRow(), -1) << c.filter;
+            EXPECT_EQ(window.HighlightedPoint(), -1) << c.filter << " chart " << onChart;
+            EXPECT_TRUE(window.PointSeries->pointsConfiguration().isEmpty()) << c.filter;
+            EXPECT_FALSE(window.AnalyzeLabel->isEnabled());
+            // Back to every entry for the next round.
+            window.MachineComboBox->setCurrentIndex(0);
+            window.MachineComboBoxChange();
+        }
+    }
+}
+
+}  // namespace

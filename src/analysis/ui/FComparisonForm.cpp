@@ -295,6 +295,10 @@ void TComparisonForm::FillTables() {
     FillTable(RecruitmentListView, m_comparison.RecruitmentTable(m_metric));
     m_guard = false;
     AnalyzeLabel->setEnabled(false);
+    // The refilled tables have no row chosen, so no point is: the chart was drawn while the old
+    // tables still held their selection, and that row now belongs to another entry.
+    m_highlighted = -1;
+    ColourPoints();
 }
 
 void TComparisonForm::MachineComboBoxChange() {
