@@ -124,6 +124,18 @@ bool CEditMachineCtrl::CheckParameter(const QString& text) const {
     return false;
 }
 
+QString CEditMachineCtrl::NameMissingMessage() {
+    return QStringLiteral("Bitte geben Sie einen Namen für das Gerät ein.");
+}
+
+bool CEditMachineCtrl::CheckName(const QString& name) const {
+    if (!name.trimmed().isEmpty()) {
+        return true;
+    }
+    m_dialogs.Information(NameMissingMessage());
+    return false;
+}
+
 void CEditMachineCtrl::TakeOver(CZelMachine& target, const QString& parameterText) const {
     if (ParameterChanged(parameterText)) {
         float value = 0.0f;

@@ -49,6 +49,11 @@ public:
     // message is shown and the result is false.
     bool CheckParameter(const QString& text) const;
 
+    // The check on saving: a machine needs a name (blanks alone are none), since a nameless one would
+    // stand as an empty row in the machine list. Shows the message and returns false without one.
+    bool CheckName(const QString& name) const;
+    static QString NameMissingMessage();
+
     // Writes the parameter (only when text differs from what the field showed) and replaces the
     // machine's lever arms by the editor's list, each referring back to target.
     void TakeOver(CZelMachine& target, const QString& parameterText) const;

@@ -405,6 +405,46 @@ TEST_F(CatalogueEditorTest, TakeOverWritesTheFieldsAndTheLeverArmsOfTheTarget) {
     EXPECT_EQ(machine.MachineName, QStringLiteral("Leg Press"));
 }
 
+// A machine without a name would stand as a blank row at the top of the list: the editor refuses it,
+// names what is missing and stays open with everything typed, for a new machine and for a stored
+// one whose name was cleared.
+TEST_F(CatalogueEditorTest, AMachineWithoutANameIsRefusedAndTheEditorStaysOpen) {
+    const QString refused = QStringLiteral("Bitte geben Sie einen Namen für das Gerät ein.");
+    struct Case {
+        const char* what;
+        bool stored;
+        QString name;
+    };
+    const Case cases[] = {
+        {"new, empty", false, QString()},
+        {"new, blanks", false, QStringLiteral("   ")},
+        {"stored, cleared", true, QString()},
+        {"stored, tab and blanks", true, QStringLiteral("\t  \u00A0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.log.clear();
+        CZelMachine machine = LegPress();
+        TEditMachineForm form(nullptr, dialogs, c.stored ? &machine : nullptr, false);
+        form.show();
+        form.NameEdit->setText(c.name);
+        form.ModelEdit->setText(QStringLiteral("8391"));
+        form.SaveButtonClick();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs.Texts(QStringLiteral("message")), QStringList{refused});
+        EXPECT_EQ(form.focusWidget(), form.NameEdit);
+        EXPECT_EQ(form.NameEdit->text(), c.name);
+        EXPECT_EQ(form.ModelEdit->text(), QStringLiteral("8391"));
+
+        // With a name the same window saves.
+        form.NameEdit->setText(QStringLiteral("Leg Press 3"));
+        form.SaveButtonClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs.log.size(), 1u);
+    }
+}
+
 TEST_F(CatalogueEditorTest, PictureDropDownKeepsTheStoredNameAndShowsOnlyFilesOfItsFolder) {
     struct Case {
         QString stored;  // empty: a new machine
@@ -442,6 +482,7 @@ TEST_F(CatalogueEditorTest, NewMachineStartsEmpty) {
     form.AddLeverArm(QStringLiteral("Standard"), 305);
     EXPECT_EQ(form.LeverArmComboBox->currentText(), QStringLiteral("Standard - 1' 0\""));
     form.show();
+    form.NameEdit->setText(QStringLiteral("Leg Press"));
     form.SaveButtonClick();
     ASSERT_EQ(form.result(), QDialog::Accepted);
     CZelMachine target;

@@ -161,6 +161,10 @@ void TEditMachineForm::SaveButtonClick() {
             return;
         }
     }
+    if (!m_ctrl->CheckName(NameEdit->text())) {
+        NameEdit->setFocus();
+        return;
+    }
     if (!m_ctrl->CheckParameter(ParameterEdit->text())) {
         ParameterEdit->setFocus();
         ParameterEdit->selectAll();
