@@ -181,12 +181,18 @@ int CZelBMainCtrl::OpenDatabase(CZelDatabase_SQLite& db, const QString& path) {
                                 QStringLiteral("\nist kein gültiger Pfad für die Ekvira-Datenbank!"));
             throw CStartupError("database cannot be opened");
         case CZelKeyProbe::Outcome::WrongPassword:
+        case CZelKeyProbe::Outcome::Damaged:
+        case CZelKeyProbe::Outcome::NotCreated:
             break;
     }
-    // The same error box as a wrong password at a change of database: the program ends on it.
-    UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
+    // The same error box as at a change of database (a wrong password, a damaged file; nothing when
+    // the user declined a new database in an empty file): the program ends on it.
+    const QString message = CZelKeyProbe::FailureMessage(result, path);
+    if (!message.isEmpty()) {
+        UserDialogs().Error(message);
+    }
     m_window.RequestTermination();
-    throw CStartupError("wrong password");
+    throw CStartupError("database not opened");
 }
 
 void CZelBMainCtrl::OpenSettings(int mode) {

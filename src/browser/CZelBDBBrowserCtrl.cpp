@@ -1133,7 +1133,10 @@ bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
         // Nothing is left to watch; the owner ends the program.
         EmptyViews();
         SetChangeWatch(false);
-        UserDialogs().Message(QStringLiteral("Falsches Passwort!"));
+        const QString message = CZelKeyProbe::FailureMessage(result, file);
+        if (!message.isEmpty()) {
+            UserDialogs().Message(message);
+        }
         return false;
     }
     RememberEncryption(result.mode);
@@ -1190,8 +1193,11 @@ bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<Q
             QStringLiteral("Die Datenbank kann von dieser Lokalisation nicht initialisiert werden!"));
         return false;
     }
-    if (result.outcome == CZelKeyProbe::Outcome::WrongPassword) {
-        UserDialogs().Error(QStringLiteral("Falsches Passwort!"));
+    if (result.outcome != CZelKeyProbe::Outcome::Opened) {
+        const QString message = CZelKeyProbe::FailureMessage(result, file);
+        if (!message.isEmpty()) {
+            UserDialogs().Error(message);
+        }
         return false;
     }
     GetSettings().SetDatabasePath(file);

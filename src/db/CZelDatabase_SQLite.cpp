@@ -381,6 +381,10 @@ QString CZelDatabase_SQLite::GetErrorMessage() const {
     return m_handle ? CWin1252::Decode(QByteArray(sqlite3_errmsg(m_handle))) : QString();
 }
 
+int CZelDatabase_SQLite::GetErrorCode() const {
+    return m_handle ? sqlite3_errcode(m_handle) : SQLITE_OK;
+}
+
 bool CZelDatabase_SQLite::ChangeKey(const std::optional<QByteArray>& key) {
     // Re-keying commits on its own, which would end a caller's open transaction halfway; and a file
     // the held key does not open must not be touched.

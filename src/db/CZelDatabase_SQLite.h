@@ -42,6 +42,7 @@ public:
     bool IsReadable() override;
     bool IsKeyRejected() override;
     QString GetErrorMessage() const override;
+    int GetErrorCode() const override;
 
     // The process-wide change count, shared by every connection of the process.
     static int ChangeCount();

@@ -1,6 +1,11 @@
 #include "db/CZelKeyProbe.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "db/CSqlStatement.h"
 #include "db/CaZelDatabase.h"
+#include "platform/CFolders.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 
@@ -18,31 +23,105 @@ bool OpenWith(CaZelDatabase& db, const QString& path, const std::optional<QByteA
     return db.Open(path);
 }
 
+enum class ERead { Reads, NotThisKey, Damaged };
+
+// The engine answers "file is not a database" for a key that does not fit and "database disk image is
+// malformed" for a file whose first page reads but does not match the rest, as when pages are cut off
+// its end (the header counts more pages than the file holds).
+ERead Read(CaZelDatabase& db) {
+    if (db.IsReadable()) {
+        return ERead::Reads;
+    }
+    return (db.GetErrorCode() & 0xff) == SQLITE_CORRUPT ? ERead::Damaged : ERead::NotThisKey;
+}
+
+CZelKeyProbe::Result Damaged(CaZelDatabase& db, int mode) {
+    CZelKeyProbe::Result result{CZelKeyProbe::Outcome::Damaged, mode, db.GetErrorMessage()};
+    db.Close();
+    return result;
+}
+
+// The engine takes a file of 0 or 1 byte for an empty database and would make the tables in it.
+bool HoldsNoPages(CaZelDatabase& db) {
+    CSqlStatement count(db.GetHandle(), QStringLiteral("PRAGMA page_count"), CSqlStatement::Report::Silent);
+    return count.Step() == CSqlStatement::StepResult::Row && count.ColumnInt(0) == 0;
+}
+
+// An existing file without a database in it becomes one only when the user says so; the question
+// comes before anything is written, and on No the file is left as it is.
+CZelKeyProbe::Result Opened(CaZelDatabase& db, int mode, bool existed, CaUserDialogs& dialogs) {
+    if (existed && HoldsNoPages(db) &&
+        !dialogs.Question(QStringLiteral("Die Datei %1 enthält keine Datenbank.\n"
+                                         "Soll darin eine neue, leere Datenbank angelegt werden?")
+                              .arg(QDir::toNativeSeparators(db.GetPath())),
+                          false)) {
+        db.Close();
+        return {CZelKeyProbe::Outcome::NotCreated, mode, {}};
+    }
+    return {CZelKeyProbe::Outcome::Opened, mode, {}};
+}
+
 }  // namespace
 
 CZelKeyProbe::Result CZelKeyProbe::Probe(CaZelDatabase& db, const QString& path,
                                          const std::optional<QByteArray>& firstKey,
                                          const QByteArray& builtInKey, CaUserDialogs& dialogs) {
+    // Asked before the engine creates a missing file: a file it creates is meant to be a new database.
+    const bool existed = QFileInfo::exists(CFolders::ExpandAllUsersProfile(path));
     if (!OpenWith(db, path, firstKey)) {
         db.Close();
-        return {Outcome::CannotOpen, 0};
+        return {Outcome::CannotOpen, 0, {}};
     }
-    if (db.IsReadable()) {
-        return {Outcome::Opened, 0};
+    switch (Read(db)) {
+        case ERead::Reads:
+            return Opened(db, 0, existed, dialogs);
+        case ERead::Damaged:
+            return Damaged(db, 0);
+        case ERead::NotThisKey:
+            break;
     }
     if (!OpenWith(db, path, builtInKey)) {
         db.Close();
-        return {Outcome::WrongPassword, 1};
+        return {Outcome::WrongPassword, 1, {}};
     }
-    if (db.IsReadable()) {
-        return {Outcome::Opened, 1};
+    switch (Read(db)) {
+        case ERead::Reads:
+            return Opened(db, 1, existed, dialogs);
+        case ERead::Damaged:
+            return Damaged(db, 1);
+        case ERead::NotThisKey:
+            break;
     }
     QString password;
     QByteArray typed;
     if (dialogs.EnterPassword(password) && !password.isEmpty() && CWin1252::Encode(password, typed) &&
-        OpenWith(db, path, typed) && db.IsReadable()) {
-        return {Outcome::Opened, 2};
+        OpenWith(db, path, typed)) {
+        switch (Read(db)) {
+            case ERead::Reads:
+                return Opened(db, 2, existed, dialogs);
+            case ERead::Damaged:
+                return Damaged(db, 2);
+            case ERead::NotThisKey:
+                break;
+        }
     }
     db.Close();
-    return {Outcome::WrongPassword, 2};
+    return {Outcome::WrongPassword, 2, {}};
+}
+
+QString CZelKeyProbe::FailureMessage(const Result& result, const QString& path) {
+    switch (result.outcome) {
+        case Outcome::WrongPassword:
+            return QStringLiteral("Falsches Passwort!");
+        case Outcome::Damaged:
+            return QStringLiteral(
+                       "Die Datenbank %1 ist beschädigt: %2.\n"
+                       "Stellen Sie sie aus einer Sicherheitskopie wieder her.")
+                .arg(QDir::toNativeSeparators(CFolders::ExpandAllUsersProfile(path)), result.engineText);
+        case Outcome::Opened:
+        case Outcome::CannotOpen:
+        case Outcome::NotCreated:
+            break;
+    }
+    return {};
 }

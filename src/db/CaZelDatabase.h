@@ -57,6 +57,9 @@ public:
     virtual bool IsKeyRejected() { return false; }
     // The engine's text for the last failure on this connection; empty without a connection.
     virtual QString GetErrorMessage() const { return {}; }
+    // The engine's code of that failure (SQLITE_NOTADB for a key that does not fit, SQLITE_CORRUPT for
+    // a damaged file); SQLITE_OK without a connection.
+    virtual int GetErrorCode() const { return SQLITE_OK; }
 
 private:
     QString m_name;

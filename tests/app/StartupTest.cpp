@@ -15,6 +15,7 @@
 #include "catalogue/CMachineListCtrl.h"
 #include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "support/CDatabaseFiles.h"
 #include "support/CModalScript.h"
 
 namespace {
@@ -220,7 +221,11 @@ TEST_F(StartupTest, TheOldDatabaseIsOfferedOnceWhenItsTablesAreThere) {
     EXPECT_EQ(modal.unexpected, 0);
 }
 
+// A wrong password and a damaged file both end the program, each with its own words: a file cut short
+// is never called a wrong password. An existing empty file is made a database only when the user
+// agrees; declined, the program ends and the file keeps its bytes.
 TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
+    enum class EError { None, WrongPassword, Damaged };
     struct Case {
         const char* name;
         std::optional<QByteArray> key;
@@ -228,6 +233,10 @@ TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
         bool opens;
         const char* recorded;
         int prompts;
+        EError error = EError::None;
+        qint64 cut = 0;               // bytes cut off the end of the file
+        const char* bytes = nullptr;  // the whole file instead of a database
+        std::deque<bool> answers = {};
     };
     const QByteArray builtIn = ZelSettings().GetDefaultKey();
     const Case cases[] = {
@@ -244,30 +253,67 @@ TEST_F(StartupTest, EncryptionIsFoundAndRecorded) {
          {{true, QStringLiteral("geheim"), {}}},
          false,
          "Encryption=1\n",
-         1},
+         1,
+         EError::WrongPassword},
+        {"plain, without its last 4 KB", std::nullopt, {}, false, "Encryption=1\n", 0, EError::Damaged, 4096},
+        {"password, without its last page",
+         QByteArray("Geheim"),
+         {{true, QStringLiteral("Geheim"), {}}},
+         false,
+         "Encryption=1\n",
+         1,
+         EError::Damaged,
+         CDatabaseFiles::kPageSize},
+        {"empty file, declined", std::nullopt, {}, false, "Encryption=1\n", 0, EError::None, 0, "", {false}},
+        {"1-byte file, agreed", std::nullopt, {}, true, "Encryption=0\n", 0, EError::None, 0, "x", {true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(DatabasePath());
         MakeFolder(temp.Path() + "/db");
-        MakeDatabase(DatabasePath(), c.key);
+        if (c.bytes) {
+            temp.Write("db/zel.s3db", c.bytes);
+        } else if (c.cut > 0) {
+            ASSERT_TRUE(CDatabaseFiles::MakeSound(DatabasePath(), c.key));
+            ASSERT_TRUE(CDatabaseFiles::CutShort(DatabasePath(), c.cut));
+        } else {
+            MakeDatabase(DatabasePath(), c.key);
+        }
+        const QByteArray file = CTempFolder::Read(DatabasePath());
         // The settings claim the built-in key, so a change of mode must be written.
         WriteSettings("Encryption=1\n");
         ZelSettings().Reset();
         CScriptedUserDialogs caseDialogs;
         caseDialogs.passwordAnswers = c.passwords;
+        caseDialogs.questionAnswers = c.answers;
         {
             TMainForm window;
             EXPECT_EQ(window.GetController() != nullptr, c.opens);
             EXPECT_EQ(window.IsTerminating(), !c.opens);
         }
         EXPECT_EQ(caseDialogs.Texts("password").size(), size_t(c.prompts));
+        EXPECT_EQ(caseDialogs.Texts("question").size(), c.answers.size());
+        EXPECT_EQ(caseDialogs.unexpected, 0);
         EXPECT_TRUE(SavedSettings().contains(c.recorded)) << SavedSettings().toStdString();
         EXPECT_TRUE(caseDialogs.Texts("message").isEmpty());
-        if (c.opens) {
-            EXPECT_TRUE(caseDialogs.Texts("error").isEmpty());
-        } else {
-            EXPECT_EQ(caseDialogs.Texts("error"), QStringList({"Falsches Passwort!"}));
+        switch (c.error) {
+            case EError::None:
+                EXPECT_TRUE(caseDialogs.Texts("error").isEmpty());
+                break;
+            case EError::WrongPassword:
+                EXPECT_EQ(caseDialogs.Texts("error"), QStringList({"Falsches Passwort!"}));
+                break;
+            case EError::Damaged:
+                EXPECT_EQ(
+                    caseDialogs.Texts("error"),
+                    QStringList({QStringLiteral("Die Datenbank %1 ist beschädigt: database disk image is "
+                                                "malformed.\nStellen Sie sie aus einer Sicherheitskopie "
+                                                "wieder her.")
+                                     .arg(QDir::toNativeSeparators(DatabasePath()))}));
+                break;
+        }
+        if (!c.opens) {
+            EXPECT_EQ(CTempFolder::Read(DatabasePath()), file);
         }
     }
     EXPECT_EQ(modal.unexpected, 0);

@@ -19,6 +19,7 @@
 #include "db/CZelDatabase_SQLite.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
+#include "support/CDatabaseFiles.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 
@@ -554,6 +555,68 @@ TEST_F(BrowserCtrlTest, ChangingToAnEncryptedDatabase) {
     EXPECT_NE(manager->FindMachineByName(QStringLiteral("Leg Extension/Curl NEU")), nullptr);
 }
 
+// A file chosen at a change of database that is damaged, or that holds no database and the user does
+// not want one made in it, is refused with its own words (never as a wrong password) and the database
+// that was open stays open; the refused file keeps its bytes.
+TEST_F(BrowserCtrlTest, ChangingToADamagedOrEmptyFileKeepsTheOpenDatabase) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* typed;  // the password answer, nullptr when none should be asked for
+        bool damaged;       // else the empty-file question is asked and declined
+    };
+    const Case cases[] = {
+        {"plain file without its last 4 KB",
+         [](const QString& path) {
+             return CDatabaseFiles::MakeSound(path) && CDatabaseFiles::CutShort(path, 4096);
+         },
+         nullptr, true},
+        {"encrypted file without its last page",
+         [](const QString& path) {
+             return CDatabaseFiles::MakeSound(path, QByteArray("Geheim")) &&
+                    CDatabaseFiles::CutShort(path, CDatabaseFiles::kPageSize);
+         },
+         "Geheim", true},
+        {"1-byte file",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+         },
+         nullptr, false},
+    };
+    const QString first = manager->GetDatabase().GetPath();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString other = folder.File(QStringLiteral("other%1.s3db").arg(++n));
+        ASSERT_TRUE(c.make(other));
+        const QByteArray bytes = CTempFolder::Read(other);
+        dialogs.log.clear();
+        dialogs.fileAnswers = {other};
+        if (c.typed) {
+            dialogs.passwordAnswers = {{true, QString::fromLatin1(c.typed), {}}};
+        }
+        if (!c.damaged) {
+            dialogs.questionAnswers = {false};
+        }
+        browser->ChangeDatabase();
+        EXPECT_EQ(dialogs.Texts("password").size(), c.typed ? 1 : 0);
+        EXPECT_EQ(dialogs.Texts("question").size(), c.damaged ? 0 : 1);
+        EXPECT_EQ(dialogs.Texts("error"),
+                  c.damaged
+                      ? QStringList{QStringLiteral("Die Datenbank %1 ist beschädigt: database disk image "
+                                                   "is malformed.\nStellen Sie sie aus einer "
+                                                   "Sicherheitskopie wieder her.")
+                                        .arg(QDir::toNativeSeparators(other))}
+                      : QStringList());
+        EXPECT_EQ(dialogs.unexpected, 0);
+        EXPECT_EQ(CTempFolder::Read(other), bytes);
+        EXPECT_EQ(manager->GetDatabase().GetPath(), first);
+        EXPECT_EQ(manager->CountGroups(), 2);
+        EXPECT_EQ(ZelSettings().GetDatabasePath(), first);
+    }
+}
+
 namespace {
 
 // Another program changes the encryption of the file in place. The next tick of the change watch
@@ -567,11 +630,13 @@ TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
         const char* typed;  // the password answer, nullptr when none should be asked for
         bool reopens;
         int encryption;
+        bool cut = false;  // the other program also leaves the file without its last page
     };
     const Case cases[] = {
         {"built-in key", true, nullptr, true, 1},
         {"right password", false, "Neu 1", true, 2},
         {"wrong password", false, "falsch", false, 0},
+        {"right password, file cut short", false, "Neu 1", false, 0, true},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -590,6 +655,10 @@ TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
             CZelDatabase_SQLite other(QStringLiteral("other program"));
             ASSERT_TRUE(other.Open(manager->GetDatabase().GetPath()) && other.IsReadable());
             ASSERT_TRUE(other.ChangeKey(c.builtIn ? ZelSettings().GetDefaultKey() : QByteArray("Neu 1")));
+        }
+        if (c.cut) {
+            ASSERT_TRUE(
+                CDatabaseFiles::CutShort(manager->GetDatabase().GetPath(), CDatabaseFiles::kPageSize));
         }
         if (c.typed) {
             dialogs.passwordAnswers = {{true, QString::fromLatin1(c.typed), {}}};
@@ -615,7 +684,12 @@ TEST_F(BrowserCtrlTest, ChangeWatchReopensAFileWhoseKeyAnotherProgramChanged) {
             browser->CheckForChanges();
             EXPECT_TRUE(dialogs.log.empty());
         } else {
-            EXPECT_EQ(dialogs.Texts("message").last(), QStringLiteral("Falsches Passwort!"));
+            EXPECT_EQ(dialogs.Texts("message").last(),
+                      c.cut ? QStringLiteral("Die Datenbank %1 ist beschädigt: database disk image is "
+                                             "malformed.\nStellen Sie sie aus einer Sicherheitskopie wieder "
+                                             "her.")
+                                  .arg(QDir::toNativeSeparators(folder.File("zel.s3db")))
+                            : QStringLiteral("Falsches Passwort!"));
             EXPECT_EQ(form().DBTree->topLevelItemCount(), 0);
             EXPECT_EQ(form().ContentsTree->topLevelItemCount(), 0);
             EXPECT_EQ(browser->GetCurrentPerson(), nullptr);

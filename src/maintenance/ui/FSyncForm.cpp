@@ -217,9 +217,12 @@ bool TSyncForm::OpenTarget(const QString& path) {
         m_dialogs.Message(CannotLoad(given));
         return false;
     }
-    if (probed.outcome == CZelKeyProbe::Outcome::WrongPassword) {
+    if (probed.outcome != CZelKeyProbe::Outcome::Opened) {
         // Only the target is refused; the open database and the previous target stay as they are.
-        m_dialogs.Error(QStringLiteral("Falsches Passwort!"));
+        const QString message = CZelKeyProbe::FailureMessage(probed, local);
+        if (!message.isEmpty()) {
+            m_dialogs.Error(message);
+        }
         return false;
     }
     std::unique_ptr<CZelBDataManager> target;
