@@ -5,11 +5,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDragMoveEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -23,160 +21,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <iterator>
 
+#include "browser/CContentsList.h"
 #include "browser/CaZelDBBrowserCtrl.h"
 #include "data/CZelBDataManager.h"
 #include "db/CaZelDatabase.h"
-#include "platform/CDayNumber.h"
 #include "records/CZelGroup.h"
-#include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
 #include "records/CZelTest.h"
 
 namespace {
 
-constexpr int kKindRole = Qt::UserRole;
-constexpr int kObjectRole = Qt::UserRole + 1;
-constexpr int kCaptionRole = Qt::UserRole + 2;
 constexpr int kTimerInterval = 5000;
 constexpr int kInfoWidth = 177;
-
-const QString kDatabaseCaption = QStringLiteral("ZelDB30");
 
 // The info panel's width: its usual 177 pixels, or what the buttons of the container view need
 // with this font, so that none of them is cut.
 int InfoPanelWidth(const QWidget* containerView) {
     return std::max(kInfoWidth, containerView->minimumSizeHint().width());
-}
-
-// The widths the contents columns start from: "Name", "Eigentümer", "Typ", "Erstellt",
-// "Kundennummer".
-constexpr int kContentsWidths[] = {190, 130, 130, 135, 80};
-
-// Keeps the contents columns readable. Every column after the name starts at its usual width, or
-// wider when its caption or a text needs it; where the names would be cut, those columns give up
-// their unused part (never more) to the name column, and the name column takes what is left. So
-// no text is cut while the list has room anywhere.
-void FitContentsColumns(QTreeWidget* tree) {
-    const auto* view = static_cast<const QAbstractItemView*>(tree);
-    const QHeaderView* header = tree->header();
-    const int count = tree->columnCount();
-    QList<int> needed(count), widths(count);
-    int neededSum = 0;
-    int widthSum = 0;
-    for (int i = 1; i < count; ++i) {
-        const int start = i < int(std::size(kContentsWidths)) ? kContentsWidths[i] : 0;
-        needed[i] = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
-        widths[i] = std::max(start, needed[i]);
-        neededSum += needed[i];
-        widthSum += widths[i];
-    }
-    const int available = tree->viewport()->width();
-    const int nameNeeds = std::max(header->sectionSizeHint(0), view->sizeHintForColumn(0));
-    const int spare = widthSum - neededSum;
-    const int shortfall = std::min(spare, nameNeeds - (available - widthSum));
-    int others = 0;
-    for (int i = 1; i < count; ++i) {
-        if (shortfall > 0 && spare > 0) {
-            widths[i] -= int(qint64(widths[i] - needed[i]) * shortfall / spare);
-        }
-        tree->setColumnWidth(i, widths[i]);
-        others += widths[i];
-    }
-    tree->setColumnWidth(0, std::max(kContentsWidths[0], available - others));
-}
-
-// Fits the columns again when rows or columns come and go (once the window is idle, so that a
-// loop filling the list measures only once) and when the list is resized. The measuring looks at
-// a bounded number of rows, so a long list resizes as quickly as a short one.
-class CContentsColumnFitter : public QObject {
-public:
-    explicit CContentsColumnFitter(QTreeWidget* tree) : QObject(tree), m_tree(tree) {
-        m_pending.setSingleShot(true);
-        m_pending.setInterval(0);
-        connect(&m_pending, &QTimer::timeout, this, [this] { FitContentsColumns(m_tree); });
-        QAbstractItemModel* model = tree->model();
-        const auto later = [this] { m_pending.start(); };
-        connect(model, &QAbstractItemModel::rowsInserted, this, later);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, later);
-        connect(model, &QAbstractItemModel::columnsInserted, this, later);
-        connect(model, &QAbstractItemModel::columnsRemoved, this, later);
-        connect(model, &QAbstractItemModel::dataChanged, this, later);
-        connect(model, &QAbstractItemModel::modelReset, this, later);
-        tree->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && watched == m_tree->viewport()) {
-            FitContentsColumns(m_tree);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTreeWidget* m_tree;
-    QTimer m_pending;
-};
-
-QString PersonName(const CZelPerson* person) {
-    return person ? person->GetLastName() + QLatin1Char(' ') + person->GetFirstName() : QString();
-}
-
-QString MachineName(const CZelTest* test) {
-    return test && test->GetMachine() ? test->GetMachine()->MachineName : QString();
-}
-
-// The small pictures of both trees: 0 database, 1 group, 2 man, 3 woman, 4 test.
-QIcon NodeIcon(int index) {
-    static QIcon icons[5];
-    if (icons[0].isNull()) {
-        const QColor colours[5] = {QColor(70, 110, 160), QColor(200, 150, 40), QColor(60, 120, 200),
-                                   QColor(200, 80, 130), QColor(90, 150, 90)};
-        for (int i = 0; i < 5; ++i) {
-            QPixmap pixmap(16, 16);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(colours[i].darker(150));
-            painter.setBrush(colours[i]);
-            if (i == 0) {
-                painter.drawRect(3, 4, 10, 9);
-                painter.drawEllipse(3, 1, 10, 5);
-            } else if (i == 1) {
-                painter.drawRect(1, 4, 14, 10);
-                painter.drawRect(1, 2, 6, 3);
-            } else if (i < 4) {
-                painter.drawEllipse(5, 1, 6, 6);
-                painter.drawRoundedRect(2, 8, 12, 7, 3, 3);
-            } else {
-                painter.setBrush(Qt::white);
-                painter.drawRect(2, 1, 12, 14);
-                painter.drawLine(4, 12, 7, 6);
-                painter.drawLine(7, 6, 9, 9);
-                painter.drawLine(9, 9, 12, 3);
-            }
-            painter.end();
-            icons[i] = QIcon(pixmap);
-        }
-    }
-    return icons[index];
-}
-
-int IconIndex(ENodeKind kind, const void* object) {
-    switch (kind) {
-        case ENodeKind::Group:
-            return 1;
-        case ENodeKind::Person: {
-            const auto* person = static_cast<const CZelPerson*>(object);
-            return !person || person->GetSex() == QLatin1String("M") ? 2 : 3;
-        }
-        case ENodeKind::Test:
-            return 4;
-        default:
-            return 0;
-    }
 }
 
 // The banner above the info panel, drawn rather than loaded.
@@ -197,179 +59,7 @@ QPixmap Banner(const QString& title, const QColor& colour) {
     return pixmap;
 }
 
-// The five cells of a contents row.
-QStringList RowTexts(ENodeKind kind, const void* object) {
-    QStringList texts(5);
-    if (!object) {
-        return texts;
-    }
-    switch (kind) {
-        case ENodeKind::Group: {
-            const auto* group = static_cast<const CZelGroup*>(object);
-            texts = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
-                     CDayNumber::FormatC(group->GetCreated()), QString()};
-            break;
-        }
-        case ENodeKind::Person: {
-            const auto* person = static_cast<const CZelPerson*>(object);
-            texts = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
-                     QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
-                     person->GetCustomID()};
-            break;
-        }
-        case ENodeKind::Test: {
-            const auto* test = static_cast<const CZelTest*>(object);
-            texts = {test->GetName(), PersonName(test->GetPerson()), MachineName(test),
-                     CDayNumber::FormatC(test->GetCreated()), QString()};
-            break;
-        }
-        default:
-            break;
-    }
-    return texts;
-}
-
-// What a contents row sorts by in a column; a test sorts by its date, not by the name it shows.
-QVariant SortKey(const QTreeWidgetItem* item, int column) {
-    if (!TBaseDBBrowserForm::NodeObject(item)) {
-        return QString();
-    }
-    const auto* group = TBaseDBBrowserForm::NodeRecord<const CZelGroup>(item);
-    const auto* person = TBaseDBBrowserForm::NodeRecord<const CZelPerson>(item);
-    const auto* test = TBaseDBBrowserForm::NodeRecord<const CZelTest>(item);
-    switch (column) {
-        case 0:
-            return group    ? group->GetName()
-                   : person ? PersonName(person)
-                   : test   ? CDayNumber::FormatDateSeconds(test->GetCreated())
-                            : QString();
-        case 1:
-            return group    ? QStringLiteral("der Datenbank")
-                   : person ? (person->GetGroup() ? person->GetGroup()->GetName() : QString())
-                            : PersonName(test ? test->GetPerson() : nullptr);
-        case 2:
-            return group ? QStringLiteral("Gruppe") : person ? QStringLiteral("Person") : MachineName(test);
-        case 3:
-            return group    ? group->GetCreated()
-                   : person ? person->GetCreated()
-                   : test   ? test->GetCreated()
-                            : 0.0;
-        default:
-            return person ? person->GetCustomID() : QString();
-    }
-}
-
-// Case-insensitive for the ASCII letters only.
-int CompareText(const QString& a, const QString& b) {
-    const int length = int(std::min(a.size(), b.size()));
-    for (int i = 0; i < length; ++i) {
-        QChar x = a[i];
-        QChar y = b[i];
-        if (x.unicode() < 128) {
-            x = QChar(QLatin1Char(char(std::tolower(x.unicode()))));
-        }
-        if (y.unicode() < 128) {
-            y = QChar(QLatin1Char(char(std::tolower(y.unicode()))));
-        }
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-class CContentsItem : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    // The cells are read from the record whenever they are shown, so that an edit shows at once.
-    QVariant data(int column, int role) const override {
-        if (column >= 0 && column < 5 && role == Qt::DisplayRole) {
-            return RowTexts(TBaseDBBrowserForm::NodeKind(this), TBaseDBBrowserForm::NodeObject(this))
-                .value(column);
-        }
-        if (column == 0 && role == Qt::DecorationRole) {
-            return NodeIcon(
-                IconIndex(TBaseDBBrowserForm::NodeKind(this), TBaseDBBrowserForm::NodeObject(this)));
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QVariant a = SortKey(this, column);
-        const QVariant b = SortKey(&other, column);
-        int result = 0;
-        if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
-            result = a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
-        } else {
-            result = CompareText(a.toString(), b.toString());
-        }
-        if (result == 0) {
-            result =
-                CompareText(TBaseDBBrowserForm::NodeCaption(this), TBaseDBBrowserForm::NodeCaption(&other));
-        }
-        return result < 0;
-    }
-};
-
-void SetNode(QTreeWidgetItem* item, ENodeKind kind, void* object, const QString& caption) {
-    item->setData(0, kKindRole, KindNumber(kind));
-    item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
-    item->setData(0, kCaptionRole, caption);
-    item->setIcon(0, NodeIcon(IconIndex(kind, object)));
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-CBrowserTree::CBrowserTree(QWidget* parent) : QTreeWidget(parent) {}
-
-bool CBrowserTree::Accepts(QDropEvent* event) const {
-    auto* source = qobject_cast<CBrowserTree*>(event->source());
-    if (!source || source->window() != window() || !CanDropOn) {
-        return false;
-    }
-    return CanDropOn(itemAt(event->position().toPoint()));
-}
-
-void CBrowserTree::dragEnterEvent(QDragEnterEvent* event) {
-    if (qobject_cast<CBrowserTree*>(event->source())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
-
-void CBrowserTree::dragMoveEvent(QDragMoveEvent* event) {
-    if (Accepts(event)) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
-
-void CBrowserTree::dropEvent(QDropEvent* event) {
-    if (!Accepts(event)) {
-        event->ignore();
-        return;
-    }
-    // The tree itself must not move any item: the controller rebuilds what changed.
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
-    if (DroppedOn) {
-        DroppedOn(itemAt(event->position().toPoint()));
-    }
-}
-
-void CBrowserTree::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Q_EMIT EnterPressed();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TBaseDBBrowserForm::TBaseDBBrowserForm(QWidget* owner, CaZelDBBrowserCtrl& controller)
     : QWidget(owner), m_controller(controller) {
@@ -601,19 +291,7 @@ void TBaseDBBrowserForm::BuildLayout() {
 
     ContentsTree = new CBrowserTree(upper);
     ContentsTree->setObjectName(QStringLiteral("ContentsTree"));
-    ContentsTree->setRootIsDecorated(false);
-    ContentsTree->setColumnCount(4);
-    ContentsTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Eigentümer"),
-                                   QStringLiteral("Typ"), QStringLiteral("Erstellt")});
-    ContentsTree->header()->setStretchLastSection(false);
-    for (int i = 0; i < ContentsTree->columnCount(); ++i) {
-        ContentsTree->setColumnWidth(i, kContentsWidths[i]);
-    }
-    ContentsTree->header()->setResizeContentsPrecision(200);
-    new CContentsColumnFitter(ContentsTree);  // owned by the tree
-    ContentsTree->header()->setSectionsClickable(true);
-    ContentsTree->header()->setSortIndicatorShown(true);
-    ContentsTree->header()->setSortIndicator(0, Qt::AscendingOrder);
+    m_contents = new CContentsList(ContentsTree);
     ContentsTree->setDragEnabled(true);
     ContentsTree->setDragDropMode(QAbstractItemView::DragOnly);
     ContentsTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -831,10 +509,6 @@ void TBaseDBBrowserForm::BuildAssignTestMenu() {
     }
 }
 
-ENodeKind TBaseDBBrowserForm::NodeKind(const QTreeWidgetItem* node) {
-    return node ? static_cast<ENodeKind>(node->data(0, kKindRole).toInt()) : ENodeKind::Database;
-}
-
 TBaseDBBrowserForm::EView TBaseDBBrowserForm::ViewOf(ENodeKind kind) {
     switch (kind) {
         case ENodeKind::Group:
@@ -846,39 +520,29 @@ TBaseDBBrowserForm::EView TBaseDBBrowserForm::ViewOf(ENodeKind kind) {
     }
 }
 
-void* TBaseDBBrowserForm::NodeObject(const QTreeWidgetItem* node) {
-    return node ? reinterpret_cast<void*>(node->data(0, kObjectRole).value<quintptr>()) : nullptr;
-}
-
-QString TBaseDBBrowserForm::NodeCaption(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kCaptionRole).toString() : QString();
-}
-
 QString TBaseDBBrowserForm::PersonCaption(const void* person) {
-    return PersonName(static_cast<const CZelPerson*>(person));
+    return CBrowserNode::PersonName(static_cast<const CZelPerson*>(person));
 }
 
 QString TBaseDBBrowserForm::TestCaption(const void* test) {
-    return test ? CDayNumber::FormatDateSeconds(static_cast<const CZelTest*>(test)->GetCreated()) : QString();
+    return CBrowserNode::TestCaption(static_cast<const CZelTest*>(test));
 }
 
 QTreeWidgetItem* TBaseDBBrowserForm::AddRootNode(ENodeKind kind, void* object, const QString& caption) {
     auto* item = new QTreeWidgetItem(DBTree, {caption});
-    SetNode(item, kind, object, caption);
+    CBrowserNode::Set(item, kind, object, caption);
     return item;
 }
 
 QTreeWidgetItem* TBaseDBBrowserForm::AddChildNode(QTreeWidgetItem* parent, ENodeKind kind, void* object,
                                                   const QString& caption) {
     auto* item = new QTreeWidgetItem(parent, {caption});
-    SetNode(item, kind, object, caption);
+    CBrowserNode::Set(item, kind, object, caption);
     return item;
 }
 
 QTreeWidgetItem* TBaseDBBrowserForm::AddContentsRow(ENodeKind kind, void* object, const QString& caption) {
-    auto* item = new CContentsItem(ContentsTree, RowTexts(kind, object));
-    SetNode(item, kind, object, caption);
-    return item;
+    return m_contents->AddRow(kind, object, caption);
 }
 
 QTreeWidgetItem* TBaseDBBrowserForm::CopyNodeToContents(const QTreeWidgetItem* node) {
@@ -916,7 +580,7 @@ void TBaseDBBrowserForm::FocusDBNode(QTreeWidgetItem* node) {
 void TBaseDBBrowserForm::UpdateNode(QTreeWidgetItem* node, const QString& caption) {
     if (node) {
         node->setText(0, caption);
-        SetNode(node, NodeKind(node), NodeObject(node), caption);
+        CBrowserNode::Set(node, NodeKind(node), NodeObject(node), caption);
     }
 }
 
@@ -954,19 +618,6 @@ void TBaseDBBrowserForm::SetViewKind(EView kind) {
     InfoViewScrollBox->setVisible(true);
 }
 
-void TBaseDBBrowserForm::UpdateContentsColumns(bool wantCustomerColumn) {
-    if (wantCustomerColumn) {
-        if (ContentsTree->columnCount() == 4) {
-            ContentsTree->setColumnCount(5);
-            ContentsTree->headerItem()->setText(4, QStringLiteral("Kundennummer"));
-        }
-    } else if (ContentsTree->columnCount() == 5) {
-        ContentsTree->setColumnCount(4);
-    }
-    // The widths follow the texts: the name column gives up what the customer numbers need.
-    FitContentsColumns(ContentsTree);
-}
-
 void TBaseDBBrowserForm::RefreshViews() {
     QTreeWidgetItem* node = DBTree->currentItem();
     if (m_closing || m_viewKind == EView::Search || m_viewKind == EView::Container || !node) {
@@ -975,7 +626,7 @@ void TBaseDBBrowserForm::RefreshViews() {
     const ENodeKind kind = NodeKind(node);
     SetViewKind(ViewOf(kind));
     if (kind == ENodeKind::Person) {
-        UpdateContentsColumns(false);
+        m_contents->ShowCustomerColumn(false);
         m_controller.ShowPersonTests(node);
     } else {
         ContentsTree->setUpdatesEnabled(false);
@@ -989,7 +640,7 @@ void TBaseDBBrowserForm::RefreshViews() {
                 customerNumbers = true;
             }
         }
-        UpdateContentsColumns(kind == ENodeKind::Group && customerNumbers);
+        m_contents->ShowCustomerColumn(kind == ENodeKind::Group && customerNumbers);
         ContentsTree->setUpdatesEnabled(true);
     }
 
@@ -1054,40 +705,11 @@ void TBaseDBBrowserForm::SetCounts(int groups, int persons, int tests) {
 }
 
 void TBaseDBBrowserForm::SortByColumn(int column) {
-    if (column == m_sortColumn) {
-        m_sortDescending = !m_sortDescending;
-    } else {
-        m_sortColumn = column;
-        m_sortDescending = false;
-    }
-    const Qt::SortOrder order = m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
-    ContentsTree->header()->setSortIndicator(column, order);
-    ContentsTree->sortItems(column, order);
+    m_contents->SortByColumn(column);
 }
 
 QString TBaseDBBrowserForm::ContentsListText() const {
-    QString text;
-    const QTreeWidgetItem* header = ContentsTree->headerItem();
-    for (int c = 0; c < ContentsTree->columnCount(); ++c) {
-        text += header->text(c) + QLatin1Char('\t');
-    }
-    for (int r = 0; r < ContentsTree->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem* row = ContentsTree->topLevelItem(r);
-        QStringList fields;
-        if (const auto* group = NodeRecord<const CZelGroup>(row)) {
-            fields = {group->GetName(), QStringLiteral("der Datenbank"), QStringLiteral("Gruppe"),
-                      CDayNumber::FormatC(group->GetCreated())};
-        } else if (const auto* person = NodeRecord<const CZelPerson>(row)) {
-            fields = {PersonName(person), person->GetGroup() ? person->GetGroup()->GetName() : QString(),
-                      QStringLiteral("Person"), CDayNumber::FormatC(person->GetCreated()),
-                      person->GetCustomID()};
-        } else if (const auto* test = NodeRecord<const CZelTest>(row)) {
-            fields = {CDayNumber::FormatDateSeconds(test->GetCreated()), PersonName(test->GetPerson()),
-                      MachineName(test), CDayNumber::FormatC(test->GetCreated())};
-        }
-        text += QLatin1Char('\n') + fields.join(QLatin1Char('\t'));
-    }
-    return text;
+    return m_contents->Text();
 }
 
 void TBaseDBBrowserForm::CopyListToClipboard() {

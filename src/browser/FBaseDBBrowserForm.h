@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QTreeWidget>
 #include <QWidget>
 #include <functional>
-#include <type_traits>
 
 #include "browser/CBrowserKinds.h"
+#include "browser/CBrowserNode.h"
+#include "browser/CBrowserTree.h"
 
 class CaZelDBBrowserCtrl;
+class CContentsList;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,28 +21,6 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
-
-// A tree of the browser window: drops of a person onto a group node are reported to the window.
-class CBrowserTree : public QTreeWidget {
-    Q_OBJECT
-public:
-    explicit CBrowserTree(QWidget* parent);
-    // Asked while dragging: may the drop land on this item?
-    std::function<bool(QTreeWidgetItem*)> CanDropOn;
-    std::function<void(QTreeWidgetItem*)> DroppedOn;
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-Q_SIGNALS:
-    void EnterPressed();
-
-private:
-    bool Accepts(QDropEvent* event) const;
-};
 
 // The browser window: groups and persons on the left (or the search or the container panel), the
 // contents of the selection on the right with an info panel beside it. Records and the container
@@ -57,16 +36,15 @@ public:
     ~TBaseDBBrowserForm() override;
 
     // What a node carries.
-    static ENodeKind NodeKind(const QTreeWidgetItem* node);
+    static ENodeKind NodeKind(const QTreeWidgetItem* node) { return CBrowserNode::Kind(node); }
     // The record's address, for finding a node by its record.
-    static void* NodeObject(const QTreeWidgetItem* node);
+    static void* NodeObject(const QTreeWidgetItem* node) { return CBrowserNode::Object(node); }
     // The node's record when the node is of T's kind, else none.
     template <class T>
     static T* NodeRecord(const QTreeWidgetItem* node) {
-        return NodeKind(node) == CNodeKindOf<std::remove_const_t<T>>::Kind ? static_cast<T*>(NodeObject(node))
-                                                                           : nullptr;
+        return CBrowserNode::Record<T>(node);
     }
-    static QString NodeCaption(const QTreeWidgetItem* node);
+    static QString NodeCaption(const QTreeWidgetItem* node) { return CBrowserNode::Caption(node); }
 
     // Building the trees.
     QTreeWidgetItem* AddRootNode(ENodeKind kind, void* object, const QString& caption);
@@ -173,12 +151,11 @@ private:
     void ContentsPopup(const QPoint& pos);
     void OpenFocused(bool giveTreeFocus);
     void BuildAssignTestMenu();
-    void UpdateContentsColumns(bool wantCustomerColumn);
     QTreeWidgetItem* FocusedContents() const;
 
     CaZelDBBrowserCtrl& m_controller;
     EView m_viewKind = EView::Database;
-    int m_sortColumn = 0;
-    bool m_sortDescending = false;
+    // The contents list's columns, sorting and text; owned by ContentsTree.
+    CContentsList* m_contents = nullptr;
     bool m_closing = false;
 };
