@@ -8,6 +8,7 @@
 #include "browser/CBrowserTree.h"
 
 class CaZelDBBrowserCtrl;
+class CBrowserInfoPanel;
 class CContentsList;
 class QButtonGroup;
 class QCheckBox;
@@ -78,6 +79,8 @@ public:
     void CopyListToClipboard();
     void SearchNowButtonClick();
 
+    // The controls. The side panels, the info panel and the popup menus are built into them by
+    // CBrowserModePanels, CBrowserInfoPanel and CBrowserMenus.
     QWidget* BrowserPanel = nullptr;
     QLabel* BrowserLabel = nullptr;
     QToolButton* MoreSpeedButton = nullptr;
@@ -127,6 +130,9 @@ public:
 
     // The popup menu for a contents row (none for a database row).
     QMenu* PopupMenuFor(const QTreeWidgetItem* node) const;
+    QTreeWidgetItem* FocusedContents() const;
+    // Opens the focused contents row: a test's analysis, or a group's or person's node in the tree.
+    void OpenFocused(bool giveTreeFocus);
 
     // Called on every tick of TriggerTimer.
     std::function<void()> OnTimer;
@@ -145,17 +151,15 @@ protected:
 
 private:
     void BuildLayout();
-    void BuildMenus();
     void DBTreeChange(QTreeWidgetItem* node);
     void ContentsTreeChange(QTreeWidgetItem* node);
     void ContentsPopup(const QPoint& pos);
-    void OpenFocused(bool giveTreeFocus);
-    void BuildAssignTestMenu();
-    QTreeWidgetItem* FocusedContents() const;
 
     CaZelDBBrowserCtrl& m_controller;
     EView m_viewKind = EView::Database;
     // The contents list's columns, sorting and text; owned by ContentsTree.
     CContentsList* m_contents = nullptr;
+    // The info panel's parts; owned by the window.
+    CBrowserInfoPanel* m_info = nullptr;
     bool m_closing = false;
 };
