@@ -15,17 +15,16 @@
 #include <QVBoxLayout>
 
 #include "device/CDeviceSearchSwitch.h"
-#include "device/CaPortSearchThread.h"
 #include "device/Comrap.h"
 #include "service/CCalibrationWeight.h"
 #include "service/CCalibrator.h"
 #include "service/ui/FPopUpForm.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
+#include "widgets/CPortSearchPanel.h"
 
 namespace {
 constexpr int ProgressSteps = 800;
-constexpr int SearchPollMs = 200;
 // The stream brings a line every 20 ms; polling at that pace keeps the live weight current.
 constexpr int MeasurePollMs = 20;
 }  // namespace
@@ -101,28 +100,33 @@ TCalibrationForm::TCalibrationForm(QWidget* parent, CaUserDialogs& dialogs, CZel
                           Qt::WindowCloseButtonHint),
       m_dialogs(dialogs),
       m_settings(settings),
-      m_imperial(!settings.GetRecord().GetUnits()),
-      m_manualSearch(manualSearch) {
+      m_imperial(!settings.GetRecord().GetUnits()) {
     setObjectName(QStringLiteral("CalibrationForm"));
     setWindowTitle(QStringLiteral("Kalibrierung"));
     m_elapsed.start();
     m_clock = [this] { return m_elapsed.elapsed(); };
-    BuildLayout();
+    BuildLayout(manualSearch);
     LoadWeight();
-    m_comTimer.setInterval(SearchPollMs);
     m_calibTimer.setInterval(MeasurePollMs);
-    connect(&m_comTimer, &QTimer::timeout, this, [this] { COMTimerTimer(); });
     connect(&m_calibTimer, &QTimer::timeout, this, [this] { CalibTimerTimer(); });
-    StartSearch();
+    m_portSearch->OnChosen([this](int index) { COMComboBoxChange(index); });
+    // The automatic search starts with an empty port panel, also when it starts again.
+    m_portSearch->OnStarted([this] {
+        if (!m_portSearch->IsManual()) {
+            SetState(QStringLiteral("Suchen..."), QString());
+        }
+    });
+    m_portSearch->TakeFirstPort([this](const QString& port) { return Connect(port, true); },
+                                [this] { SetState(Text(10637), QString()); });
+    m_portSearch->Start();
 }
 
 TCalibrationForm::~TCalibrationForm() {
-    m_comTimer.stop();
     m_calibTimer.stop();
-    StopSearch();
+    m_portSearch->Stop();
 }
 
-void TCalibrationForm::BuildLayout() {
+void TCalibrationForm::BuildLayout(bool manualSearch) {
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Anweisung"), this);
     QFont bold = heading->font();
@@ -176,11 +180,9 @@ void TCalibrationForm::BuildLayout() {
     ProgressBar->setValue(0);
     layout->addWidget(ProgressBar);
 
-    COMComboBox = new QComboBox(this);
-    COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
-    COMComboBox->setVisible(m_manualSearch);
-    layout->addWidget(COMComboBox);
-    connect(COMComboBox, &QComboBox::activated, this, [this](int index) { COMComboBoxChange(index); });
+    m_portSearch = std::make_unique<CPortSearchPanel>(this, manualSearch, QStringLiteral("StatePanel"),
+                                                      QStringLiteral("Suchen..."));
+    layout->addWidget(m_portSearch->ComboBox());
 
     auto* buttons = new QHBoxLayout;
     CalBitBtn = new QPushButton(QStringLiteral("Kalibrieren"), this);
@@ -207,10 +209,8 @@ void TCalibrationForm::BuildLayout() {
     // Wide enough for a device path such as /dev/ttyUSB0.
     PortPanel->setMinimumWidth(PortPanel->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB00")) +
                                8);
-    StatePanel = new QLabel(QStringLiteral("Suchen..."), status);
-    StatePanel->setObjectName(QStringLiteral("StatePanel"));
     status->addWidget(PortPanel);
-    status->addWidget(StatePanel, 1);
+    status->addWidget(m_portSearch->StateLabel(), 1);
     layout->addWidget(status);
     resize(460, 420);
 }
@@ -243,52 +243,13 @@ void TCalibrationForm::GramsCSpinEditChange(int grams) {
     GramsCSpinEdit->setValue(grams);
 }
 
-void TCalibrationForm::StartSearch() {
-    StopSearch();
-    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
-    if (!m_manualSearch) {
-        SetState(QStringLiteral("Suchen..."), QString());
-    }
-    m_comTimer.start();
-}
-
-void TCalibrationForm::StopSearch() {
-    m_comTimer.stop();
-    m_search.reset();
-}
-
 void TCalibrationForm::SetState(const QString& state, const QString& port) {
-    StatePanel->setText(state);
+    m_portSearch->SetState(state);
     PortPanel->setText(port);
 }
 
 void TCalibrationForm::COMTimerTimer() {
-    if (!m_search) {
-        return;
-    }
-    const QStringList ports = m_search->CopyPorts();
-    if (m_manualSearch) {
-        for (const QString& port : ports) {
-            if (COMComboBox->findText(port) < 0) {
-                COMComboBox->addItem(port);
-            }
-        }
-        return;
-    }
-    if (m_port) {
-        return;
-    }
-    if (ports.isEmpty()) {
-        if (m_search->CompletedScans() > 0) {
-            SetState(Text(10637), QString());
-        }
-        return;
-    }
-    // The search must let go of the port before it is opened here.
-    StopSearch();
-    if (!Connect(ports.first(), true)) {
-        StartSearch();
-    }
+    m_portSearch->Poll();
 }
 
 void TCalibrationForm::COMComboBoxChange(int index) {
@@ -301,16 +262,12 @@ void TCalibrationForm::COMComboBoxChange(int index) {
         SetState(Text(10637), QString());
         return;
     }
-    Connect(COMComboBox->itemText(index), false);
+    Connect(m_portSearch->PortAt(index), false);
 }
 
 bool TCalibrationForm::Connect(const QString& portName, bool wake) {
-    m_port = std::make_unique<Comrap>(portName, 9600, 8, 0);
-    // "Verbunden" means the unit answered, not that a port opened.
-    const bool answered =
-        m_port->IsOpen() && (wake ? m_port->Wake() : m_port->ReadRegister(42) != Comrap::NoValue);
-    if (!answered) {
-        m_port.reset();
+    m_port = CPortSearchPanel::OpenUnit(portName, wake);
+    if (!m_port) {
         SetState(Text(10637), QString());
         return false;
     }
@@ -372,7 +329,7 @@ void TCalibrationForm::CalBitBtnClick() {
             m_ready = true;
             Disconnect();
             EnableControls(true);
-            StartSearch();
+            m_portSearch->Start();
         }
         return;
     }
@@ -517,7 +474,7 @@ void TCalibrationForm::done(int result) {
     }
     StoreWeight();
     m_settings.Save();
-    StopSearch();
+    m_portSearch->Stop();
     if (m_port) {
         m_port->StopStreaming();
         m_port.reset();

@@ -9,10 +9,9 @@
 #include "platform/CaUserDialogs.h"
 
 class CCalibrator;
+class CPortSearchPanel;
 class CZelBSettingsCtrl;
-class CaPortSearchThread;
 class Comrap;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -53,12 +52,9 @@ protected:
     void done(int result) override;
 
 private:
-    void BuildLayout();
+    void BuildLayout(bool manualSearch);
     void LoadWeight();
     void StoreWeight();
-    // Starts (or restarts) looking for the unit.
-    void StartSearch();
-    void StopSearch();
     // Takes the port on which the unit answered; false (port closed) when it did not.
     bool Connect(const QString& portName, bool wake);
     void Disconnect();
@@ -72,11 +68,10 @@ private:
     CaUserDialogs& m_dialogs;
     CZelBSettingsCtrl& m_settings;
     const bool m_imperial;
-    const bool m_manualSearch;
     std::function<qint64()> m_clock;
     QElapsedTimer m_elapsed;
 
-    std::unique_ptr<CaPortSearchThread> m_search;
+    std::unique_ptr<CPortSearchPanel> m_portSearch;
     std::unique_ptr<Comrap> m_port;
     std::unique_ptr<CCalibrator> m_calibrator;
     qint64 m_measureStartMs = 0;
@@ -85,7 +80,6 @@ private:
     // Closing must not ask twice, nor write back twice.
     bool m_closing = false;
 
-    QTimer m_comTimer;
     QTimer m_calibTimer;
     TPopUpForm* m_popUp = nullptr;
 
@@ -97,9 +91,7 @@ private:
     QLabel* GramsUnitLabel = nullptr;
     QProgressBar* ProgressBar = nullptr;
     QLabel* PortPanel = nullptr;
-    QLabel* StatePanel = nullptr;
     QPushButton* CalBitBtn = nullptr;
     QPushButton* DefaultBitBtn = nullptr;
     QPushButton* CancelBitBtn = nullptr;
-    QComboBox* COMComboBox = nullptr;
 };

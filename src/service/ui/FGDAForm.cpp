@@ -15,12 +15,11 @@
 
 #include "device/CDeviceSearchSwitch.h"
 #include "device/COMThread.h"
-#include "device/CaPortSearchThread.h"
 #include "platform/CaUserDialogs.h"
 #include "service/CGeneralAcquisition.h"
+#include "widgets/CPortSearchPanel.h"
 
 namespace {
-constexpr int SearchPollMs = 200;
 constexpr int WatchMs = 200;
 constexpr int DefaultSeconds = 30;
 // Before the first recording the chart shows a little more than ten seconds and five kilograms.
@@ -48,29 +47,34 @@ TGDAForm::TGDAForm(QWidget* parent, CaUserDialogs& dialogs, bool manualSearch)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_dialogs(dialogs),
-      m_manualSearch(manualSearch),
       m_acquisition(std::make_unique<CGeneralAcquisition>()) {
     setObjectName(QStringLiteral("GDAForm"));
     setWindowTitle(QStringLiteral("Allgemeine Datenerhebung"));
-    BuildLayout();
+    BuildLayout(manualSearch);
     m_acquisition->SetOnData([this] { OnData(); });
     m_acquisition->SetOnFinished([this] { OnFinished(); });
-    m_comTimer.setInterval(SearchPollMs);
     m_watchTimer.setInterval(WatchMs);
-    connect(&m_comTimer, &QTimer::timeout, this, [this] { COMTimerTimer(); });
     connect(&m_watchTimer, &QTimer::timeout, this, [this] { WatchTimerTimer(); });
-    StartSearch();
+    m_portSearch->OnChosen([this](int index) { COMComboBoxChange(index); });
+    // The recording opens the port itself: the search only tells where the unit is.
+    m_portSearch->ReportFirstPort([this](const QString& port) {
+        m_portName = port;
+        m_portSearch->SetState(port.isEmpty() ? QStringLiteral("Verbindungssuche...")
+                                              : QStringLiteral("Gerät gefunden unter ") + port);
+        StartButton->setEnabled(!port.isEmpty());
+    });
+    m_portSearch->Start();
 }
 
 TGDAForm::~TGDAForm() {
     m_watchTimer.stop();
-    StopSearch();
+    m_portSearch->Stop();
     m_acquisition->SetOnData({});
     m_acquisition->SetOnFinished({});
     m_acquisition->Abort();
 }
 
-void TGDAForm::BuildLayout() {
+void TGDAForm::BuildLayout(bool manualSearch) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* current = new QGroupBox(QStringLiteral("Aktuell gemessene Kraft [kg]"), this);
@@ -79,9 +83,6 @@ void TGDAForm::BuildLayout() {
     (new QVBoxLayout(maximum))->addWidget(MaxLabel = LargeLabel(maximum, "MaxLabel"));
     auto* settings = new QGroupBox(QStringLiteral("Einstellungen"), this);
     auto* settingsLayout = new QVBoxLayout(settings);
-    ConnectionLabel = new QLabel(QStringLiteral("Verbindungssuche..."), settings);
-    ConnectionLabel->setObjectName(QStringLiteral("ConnectionLabel"));
-    settingsLayout->addWidget(ConnectionLabel);
     auto* timeRow = new QHBoxLayout;
     timeRow->addWidget(new QLabel(QStringLiteral("Messzeit [s]"), settings));
     TimeUpDown = new QSpinBox(settings);
@@ -91,11 +92,11 @@ void TGDAForm::BuildLayout() {
     TimeUpDown->setWrapping(false);
     timeRow->addWidget(TimeUpDown);
     settingsLayout->addLayout(timeRow);
-    COMComboBox = new QComboBox(settings);
-    COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
-    COMComboBox->setVisible(m_manualSearch);
-    settingsLayout->addWidget(COMComboBox);
-    connect(COMComboBox, &QComboBox::activated, this, [this](int index) { COMComboBoxChange(index); });
+    // Created after the time field, so that the port list follows it in the tab order.
+    m_portSearch = std::make_unique<CPortSearchPanel>(
+        settings, manualSearch, QStringLiteral("ConnectionLabel"), QStringLiteral("Verbindungssuche..."));
+    settingsLayout->insertWidget(0, m_portSearch->StateLabel());
+    settingsLayout->addWidget(m_portSearch->ComboBox());
     StartButton = new QPushButton(QStringLiteral("Messen"), settings);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setEnabled(false);
@@ -128,46 +129,15 @@ void TGDAForm::BuildLayout() {
     layout->addWidget(TestChart);
 }
 
-void TGDAForm::StartSearch() {
-    StopSearch();
-    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
-    m_comTimer.start();
-}
-
-void TGDAForm::StopSearch() {
-    m_comTimer.stop();
-    m_search.reset();
-}
-
 void TGDAForm::COMTimerTimer() {
-    if (!m_search) {
-        return;
-    }
-    const QStringList ports = m_search->CopyPorts();
-    if (m_manualSearch) {
-        for (const QString& port : ports) {
-            if (COMComboBox->findText(port) < 0) {
-                COMComboBox->addItem(port);
-            }
-        }
-        return;
-    }
-    if (ports.isEmpty()) {
-        ConnectionLabel->setText(QStringLiteral("Verbindungssuche..."));
-        StartButton->setEnabled(false);
-        m_portName.clear();
-        return;
-    }
-    m_portName = ports.first();
-    ConnectionLabel->setText(QStringLiteral("Gerät gefunden unter ") + m_portName);
-    StartButton->setEnabled(true);
+    m_portSearch->Poll();
 }
 
 void TGDAForm::COMComboBoxChange(int index) {
     if (index < 0 || IsRecording()) {
         return;
     }
-    m_portName = COMComboBox->itemText(index);
+    m_portName = m_portSearch->PortAt(index);
     StartButton->setEnabled(true);
 }
 
@@ -176,7 +146,7 @@ void TGDAForm::StartButtonClick() {
         return;
     }
     // The search must let go of the port; after this recording the port stays the one used.
-    StopSearch();
+    m_portSearch->Stop();
     StartButton->setEnabled(false);
     Series->clear();
     m_plotted = 0;
@@ -188,8 +158,8 @@ void TGDAForm::StartButtonClick() {
             QStringLiteral("Das Gerät unter %1 antwortet nicht. Die Messung konnte nicht gestartet werden.")
                 .arg(m_portName));
         m_portName.clear();
-        ConnectionLabel->setText(QStringLiteral("Verbindungssuche..."));
-        StartSearch();
+        m_portSearch->SetState(QStringLiteral("Verbindungssuche..."));
+        m_portSearch->Start();
         return;
     }
     m_watchTimer.start();
@@ -228,14 +198,14 @@ void TGDAForm::WatchTimerTimer() {
         QStringLiteral("Vom Gerät kommen keine Messwerte mehr. Die Messung wurde beendet.\n\nPrüfen Sie die "
                        "Verbindung und die "
                        "Batterie des Geräts; das Gerät wird erneut gesucht."));
-    StartSearch();
-    if (m_manualSearch) {
+    m_portSearch->Start();
+    if (m_portSearch->IsManual()) {
         // The chosen port stays chosen: the operator plugs the unit in again and measures.
         StartButton->setEnabled(true);
         return;
     }
     m_portName.clear();
-    ConnectionLabel->setText(QStringLiteral("Verbindungssuche..."));
+    m_portSearch->SetState(QStringLiteral("Verbindungssuche..."));
     StartButton->setEnabled(false);
 }
 

@@ -5,10 +5,9 @@
 #include <memory>
 
 class CGeneralAcquisition;
+class CPortSearchPanel;
 class CaUserDialogs;
-class CaPortSearchThread;
 class QChartView;
-class QComboBox;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -39,27 +38,21 @@ public:
     const QString& PortName() const { return m_portName; }
 
 private:
-    void BuildLayout();
-    void StartSearch();
-    void StopSearch();
+    void BuildLayout(bool manualSearch);
 
     CaUserDialogs& m_dialogs;
-    const bool m_manualSearch;
-    std::unique_ptr<CaPortSearchThread> m_search;
+    std::unique_ptr<CPortSearchPanel> m_portSearch;
     std::unique_ptr<CGeneralAcquisition> m_acquisition;
     QString m_portName;
     qsizetype m_plotted = 0;
-    QTimer m_comTimer;
     QTimer m_watchTimer;
 
     QLabel* CurrentLabel = nullptr;
     QLabel* MaxLabel = nullptr;
-    QLabel* ConnectionLabel = nullptr;
     QSpinBox* TimeUpDown = nullptr;
     QPushButton* StartButton = nullptr;
     QChartView* TestChart = nullptr;
     QLineSeries* Series = nullptr;
     QValueAxis* TimeAxis = nullptr;
     QValueAxis* ForceAxis = nullptr;
-    QComboBox* COMComboBox = nullptr;
 };

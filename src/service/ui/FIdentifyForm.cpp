@@ -14,13 +14,12 @@
 #include <algorithm>
 
 #include "device/CDeviceSearchSwitch.h"
-#include "device/CaPortSearchThread.h"
 #include "device/Comrap.h"
 #include "service/CDriverInfo.h"
 #include "service/CIdentification.h"
+#include "widgets/CPortSearchPanel.h"
 
 namespace {
-constexpr int SearchPollMs = 200;
 
 // A gauge with its scale labels evenly spread beneath it.
 QWidget* Gauge(QWidget* parent, QProgressBar*& bar, const char* name, int maximum, const QStringList& scale) {
@@ -52,34 +51,34 @@ void TIdentifyForm::Run(QWidget* parent) {
 
 TIdentifyForm::TIdentifyForm(QWidget* parent, bool manualSearch)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      m_manualSearch(manualSearch) {
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("IdentifyForm"));
     setWindowTitle(QStringLiteral("Identifikation"));
-    BuildLayout();
+    BuildLayout(manualSearch);
     DriverLabel->setText(CDriverInfo::DriverLine());
-    m_comTimer.setInterval(SearchPollMs);
     m_readTimer.setInterval(0);
-    connect(&m_comTimer, &QTimer::timeout, this, [this] { COMTimerTimer(); });
     connect(&m_readTimer, &QTimer::timeout, this, [this] { ReadTimerTimer(); });
-    StartSearch();
+    m_portSearch->OnChosen([this](int index) { COMComboBoxChange(index); });
+    m_portSearch->TakeFirstPort([this](const QString& port) { return Connect(port, true); },
+                                [this] { m_portSearch->SetState(QStringLiteral("Nicht verbunden")); });
+    m_portSearch->Start();
 }
 
 TIdentifyForm::~TIdentifyForm() {
     m_readTimer.stop();
-    StopSearch();
+    m_portSearch->Stop();
 }
 
-void TIdentifyForm::BuildLayout() {
+void TIdentifyForm::BuildLayout(bool manualSearch) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    StatusLabel = new QLabel(QStringLiteral("Suchen..."), this);
-    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    m_portSearch = std::make_unique<CPortSearchPanel>(this, manualSearch, QStringLiteral("StatusLabel"),
+                                                      QStringLiteral("Suchen..."));
     COMLabel = new QLabel(this);
     COMLabel->setObjectName(QStringLiteral("COMLabel"));
     DriverLabel = new QLabel(this);
     DriverLabel->setObjectName(QStringLiteral("DriverLabel"));
-    form->addRow(QStringLiteral("Status:"), StatusLabel);
+    form->addRow(QStringLiteral("Status:"), m_portSearch->StateLabel());
     form->addRow(QStringLiteral("COM-Schnittstelle:"), COMLabel);
     form->addRow(QStringLiteral("Treiber:"), DriverLabel);
     form->addRow(QStringLiteral("Batterie [V]:"),
@@ -93,11 +92,7 @@ void TIdentifyForm::BuildLayout() {
                                                            CIdentification::TemperatureMaximum, degrees));
     layout->addLayout(form);
 
-    COMComboBox = new QComboBox(this);
-    COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
-    COMComboBox->setVisible(m_manualSearch);
-    layout->addWidget(COMComboBox);
-    connect(COMComboBox, &QComboBox::activated, this, [this](int index) { COMComboBoxChange(index); });
+    layout->addWidget(m_portSearch->ComboBox());
 
     RegistryListView = new QTreeWidget(this);
     RegistryListView->setObjectName(QStringLiteral("RegistryListView"));
@@ -125,44 +120,8 @@ void TIdentifyForm::BuildLayout() {
     resize(std::max(500, 70 + textWidth + 110), 560);
 }
 
-void TIdentifyForm::StartSearch() {
-    StopSearch();
-    m_search = CDeviceSearchSwitch::StartSearch(m_manualSearch);
-    m_comTimer.start();
-}
-
-void TIdentifyForm::StopSearch() {
-    m_comTimer.stop();
-    m_search.reset();
-}
-
 void TIdentifyForm::COMTimerTimer() {
-    if (!m_search) {
-        return;
-    }
-    const QStringList ports = m_search->CopyPorts();
-    if (m_manualSearch) {
-        for (const QString& port : ports) {
-            if (COMComboBox->findText(port) < 0) {
-                COMComboBox->addItem(port);
-            }
-        }
-        return;
-    }
-    if (m_port) {
-        return;
-    }
-    if (ports.isEmpty()) {
-        if (m_search->CompletedScans() > 0) {
-            StatusLabel->setText(QStringLiteral("Nicht verbunden"));
-        }
-        return;
-    }
-    // The search must let go of the port before it is opened here.
-    StopSearch();
-    if (!Connect(ports.first(), true)) {
-        StartSearch();
-    }
+    m_portSearch->Poll();
 }
 
 void TIdentifyForm::COMComboBoxChange(int index) {
@@ -170,23 +129,19 @@ void TIdentifyForm::COMComboBoxChange(int index) {
     m_identification.reset();
     m_port.reset();
     if (index < 0) {
-        StatusLabel->setText(QStringLiteral("Nicht verbunden"));
+        m_portSearch->SetState(QStringLiteral("Nicht verbunden"));
         return;
     }
-    Connect(COMComboBox->itemText(index), false);
+    Connect(m_portSearch->PortAt(index), false);
 }
 
 bool TIdentifyForm::Connect(const QString& portName, bool wake) {
-    m_port = std::make_unique<Comrap>(portName, 9600, 8, 0);
-    // "Verbunden" once the unit answered its battery register, not when a port merely opened.
-    const bool answered =
-        m_port->IsOpen() && (wake ? m_port->Wake() : m_port->ReadRegister(42) != Comrap::NoValue);
-    if (!answered) {
-        m_port.reset();
-        StatusLabel->setText(QStringLiteral("Nicht verbunden"));
+    m_port = CPortSearchPanel::OpenUnit(portName, wake);
+    if (!m_port) {
+        m_portSearch->SetState(QStringLiteral("Nicht verbunden"));
         return false;
     }
-    StatusLabel->setText(QStringLiteral("Verbunden"));
+    m_portSearch->SetState(QStringLiteral("Verbunden"));
     COMLabel->setText(portName);
     RegistryListView->clear();
     m_identification = std::make_unique<CIdentification>(*m_port);

@@ -5,9 +5,8 @@
 #include <memory>
 
 class CIdentification;
-class CaPortSearchThread;
+class CPortSearchPanel;
 class Comrap;
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QTreeWidget;
@@ -30,23 +29,17 @@ public:
     bool IsReadDone() const;
 
 private:
-    void BuildLayout();
-    void StartSearch();
-    void StopSearch();
+    void BuildLayout(bool manualSearch);
     bool Connect(const QString& portName, bool wake);
 
-    const bool m_manualSearch;
-    std::unique_ptr<CaPortSearchThread> m_search;
+    std::unique_ptr<CPortSearchPanel> m_portSearch;
     std::unique_ptr<Comrap> m_port;
     std::unique_ptr<CIdentification> m_identification;
-    QTimer m_comTimer;
     QTimer m_readTimer;
 
-    QLabel* StatusLabel = nullptr;
     QLabel* COMLabel = nullptr;
     QLabel* DriverLabel = nullptr;
     QProgressBar* VoltProgressBar = nullptr;
     QProgressBar* TempProgressBar = nullptr;
     QTreeWidget* RegistryListView = nullptr;
-    QComboBox* COMComboBox = nullptr;
 };
