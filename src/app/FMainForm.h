@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/CMainStatusBar.h"
+
+class CMainToolBar;
 class CZelBMainCtrl;
 class QAction;
 class QFontMetrics;
-class QIcon;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -18,7 +20,6 @@ class QResizeEvent;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TStatusPanel;
 
 // The program's only top-level window: drop-down menus, the large tool buttons, the docked view and
 // the status bar with the browser's selection. It creates the main controller, which runs the start-up.
@@ -67,19 +68,19 @@ public:
     static QString ManualFileName() { return QStringLiteral("Myodex Software.pdf"); }
 
     // What the selection panel of the status bar shows, worked out apart from the painting.
-    struct CStatusItem {
-        int image = -1;  // index into the selection images, or -1 for a text
-        QRect rect;      // image rectangle or text box, relative to the panel
-        QString text;    // the text as drawn (cut with an ellipsis)
-    };
+    using CStatusItem = CMainStatusBar::CItem;
     static QList<CStatusItem> LayoutSelectionPanel(const QFontMetrics& metrics, const QRect& panel,
                                                    const QString* groupName, const QString* personName,
-                                                   bool male, const QString* testTime);
-    static QList<CStatusItem> LayoutCaptionPanel(const QFontMetrics& metrics, const QRect& panel);
+                                                   bool male, const QString* testTime) {
+        return CMainStatusBar::LayoutSelectionPanel(metrics, panel, groupName, personName, male, testTime);
+    }
+    static QList<CStatusItem> LayoutCaptionPanel(const QFontMetrics& metrics, const QRect& panel) {
+        return CMainStatusBar::LayoutCaptionPanel(metrics, panel);
+    }
     // The small pictures of the status bar: 0, 1 beside "DB Auswahl", 2 group, 3 man, 4 woman, 5 test.
-    static QPixmap SelectionImage(int index);
+    static QPixmap SelectionImage(int index) { return CMainStatusBar::SelectionImage(index); }
 
-    // Layout.
+    // Layout. CMainToolBar, CMainMenus and CMainStatusBar build the controls into these members.
     QWidget* UpperPanel = nullptr;
     QToolBar* MenuToolBar = nullptr;
     QToolButton* FileMenuButton = nullptr;
@@ -181,16 +182,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Captions beside the images when the window is wide enough for all buttons, else under them.
-    void ArrangeToolButtons();
-    // Lists the tool buttons without room in the bar's overflow menu as it opens.
-    void FillOverflowMenu(QMenu* menu);
-    void CreateMenus();
-    void CreateToolButtons();
-    void CreateStatusBar();
-    // menuText names the button in the overflow menu where its caption alone would be ambiguous.
-    QToolButton* AddToolButton(QToolBar* group, const char* name, const QString& caption, const QString& hint,
-                               const QIcon& icon, const QString& menuText = {});
     void SetCommandEnabled(QObject* command, bool enabled);
 
     std::unique_ptr<CZelBMainCtrl> m_controller;
@@ -200,9 +191,7 @@ private:
     QSet<QObject*> m_unavailable;
     // What the rules last asked for, applied when a command becomes available.
     QHash<QObject*, bool> m_wanted;
-    // Each tool button's entry in the bar's overflow menu.
-    QHash<QToolButton*, QAction*> m_standIns;
-    int m_besideWidth = 0;
-    bool m_overflowHooked = false;
+    // The menu buttons and tool buttons with their overflow menu; owned by the window.
+    CMainToolBar* m_toolBar = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 };
