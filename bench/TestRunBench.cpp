@@ -26,9 +26,9 @@
 #include "records/CZelGroup.h"
 #include "records/CZelPerson.h"
 #include "settings/CZelSettings.h"
-#include "test/ui/CZelTestCtrl.h"
-#include "test/ui/FBaseTestForm.h"
-#include "test/ui/FTestForm.h"
+#include "testrun/ui/CZelTestCtrl.h"
+#include "testrun/ui/FBaseTestForm.h"
+#include "testrun/ui/FTestForm.h"
 
 namespace {
 

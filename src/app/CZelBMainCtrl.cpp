@@ -33,7 +33,7 @@
 #include "service/ui/FIdentifyForm.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 namespace {
 

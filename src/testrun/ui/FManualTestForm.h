@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "test/CMeasurementSteps.h"
+#include "testrun/CMeasurementSteps.h"
 
 class CZelTestCtrl;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "test/ui/FTestSettingsForm.h"
+#include "testrun/ui/FTestSettingsForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,8 +18,8 @@
 #include "device/CDeviceSearchSwitch.h"
 #include "device/CaPortSearchThread.h"
 #include "service/CDriverInfo.h"
-#include "test/ui/CStepLayout.h"
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/ui/CStepLayout.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 namespace {
 

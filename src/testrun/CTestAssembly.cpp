@@ -1,4 +1,4 @@
-#include "test/CTestAssembly.h"
+#include "testrun/CTestAssembly.h"
 
 QString CTestAssembly::NothingTakenMessage() {
     return QStringLiteral(

@@ -1,4 +1,4 @@
-#include "test/ui/FManualTestForm.h"
+#include "testrun/ui/FManualTestForm.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -15,9 +15,9 @@
 #include "platform/CDayNumber.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
-#include "test/CTestRules.h"
-#include "test/ui/CStepLayout.h"
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/CTestRules.h"
+#include "testrun/ui/CStepLayout.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
-#include "test/CTestAssembly.h"
+#include "testrun/CTestAssembly.h"
 
 namespace {
 

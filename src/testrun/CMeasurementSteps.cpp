@@ -1,4 +1,4 @@
-#include "test/CMeasurementSteps.h"
+#include "testrun/CMeasurementSteps.h"
 
 #include "records/CSideWords.h"
 #include "records/CZelMachine.h"

@@ -1,4 +1,4 @@
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,14 +17,14 @@
 #include "platform/CaUserDialogs.h"
 #include "records/CZelPerson.h"
 #include "settings/CZelSettings.h"
-#include "test/CTestAssembly.h"
-#include "test/CTestRules.h"
-#include "test/ui/FBaseTestForm.h"
-#include "test/ui/FManualTestForm.h"
-#include "test/ui/FPrepareTestForm.h"
-#include "test/ui/FTestForm.h"
-#include "test/ui/FTestInfoForm.h"
-#include "test/ui/FTestSettingsForm.h"
+#include "testrun/CTestAssembly.h"
+#include "testrun/CTestRules.h"
+#include "testrun/ui/FBaseTestForm.h"
+#include "testrun/ui/FManualTestForm.h"
+#include "testrun/ui/FPrepareTestForm.h"
+#include "testrun/ui/FTestForm.h"
+#include "testrun/ui/FTestInfoForm.h"
+#include "testrun/ui/FTestSettingsForm.h"
 
 CZelTestCtrl::CZelTestCtrl(CZelBDataManager& dataManager, CZelPerson& person, CaUserDialogs& dialogs,
                            QWidget* parent)

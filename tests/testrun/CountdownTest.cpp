@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "test/CCountdown.h"
+#include "testrun/CCountdown.h"
 
 namespace {
 

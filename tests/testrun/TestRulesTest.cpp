@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "platform/CDayNumber.h"
-#include "test/CTestRules.h"
+#include "testrun/CTestRules.h"
 
 namespace {
 

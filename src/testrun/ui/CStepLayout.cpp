@@ -1,4 +1,4 @@
-#include "test/ui/CStepLayout.h"
+#include "testrun/ui/CStepLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 
 #include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
-#include "test/CMeasurementSteps.h"
-#include "test/CTestRules.h"
+#include "testrun/CMeasurementSteps.h"
+#include "testrun/CTestRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test/ui/FBaseTestForm.h"
+#include "testrun/ui/FBaseTestForm.h"
 
 #include <QCloseEvent>
 #include <QStackedWidget>

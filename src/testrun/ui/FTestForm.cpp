@@ -1,4 +1,4 @@
-#include "test/ui/FTestForm.h"
+#include "testrun/ui/FTestForm.h"
 
 #include <QAction>
 #include <QChart>
@@ -26,10 +26,10 @@
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
 #include "settings/CZelConversions.h"
-#include "test/CTestRules.h"
-#include "test/ui/BeepThread.h"
-#include "test/ui/CStepLayout.h"
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/CTestRules.h"
+#include "testrun/ui/BeepThread.h"
+#include "testrun/ui/CStepLayout.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 namespace {
 

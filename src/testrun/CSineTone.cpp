@@ -1,4 +1,4 @@
-#include "test/CSineTone.h"
+#include "testrun/CSineTone.h"
 
 #include <QtGlobal>
 #include <algorithm>

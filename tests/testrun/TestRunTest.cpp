@@ -33,13 +33,13 @@
 #include "support/CModalScript.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
-#include "test/ui/BeepThread.h"
-#include "test/ui/CZelTestCtrl.h"
-#include "test/ui/FBaseTestForm.h"
-#include "test/ui/FManualTestForm.h"
-#include "test/ui/FPrepareTestForm.h"
-#include "test/ui/FTestForm.h"
-#include "test/ui/FTestSettingsForm.h"
+#include "testrun/ui/BeepThread.h"
+#include "testrun/ui/CZelTestCtrl.h"
+#include "testrun/ui/FBaseTestForm.h"
+#include "testrun/ui/FManualTestForm.h"
+#include "testrun/ui/FPrepareTestForm.h"
+#include "testrun/ui/FTestForm.h"
+#include "testrun/ui/FTestSettingsForm.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "test/ui/FPrepareTestForm.h"
+#include "testrun/ui/FPrepareTestForm.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "test/ui/CStepLayout.h"
-#include "test/ui/CZelTestCtrl.h"
+#include "testrun/ui/CStepLayout.h"
+#include "testrun/ui/CZelTestCtrl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test/ui/FTestInfoForm.h"
+#include "testrun/ui/FTestInfoForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "test/CSineTone.h"
+#include "testrun/CSineTone.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test/CCountdown.h"
+#include "testrun/CCountdown.h"
 
 void CCountdown::Start() {
     m_ticks = kStartTicks;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "test/ui/BeepThread.h"
+#include "testrun/ui/BeepThread.h"
 
 namespace {
 

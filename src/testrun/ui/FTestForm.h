@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "test/CCountdown.h"
-#include "test/CMeasurementSteps.h"
+#include "testrun/CCountdown.h"
+#include "testrun/CMeasurementSteps.h"
 
 class BeepThread;
 class CaPortSearchThread;

@@ -1,4 +1,4 @@
-#include "test/CTestRules.h"
+#include "testrun/CTestRules.h"
 
 #include <QDate>
 #include <QRegularExpression>

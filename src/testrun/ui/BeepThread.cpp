@@ -1,4 +1,4 @@
-#include "test/ui/BeepThread.h"
+#include "testrun/ui/BeepThread.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAudioDevice>
@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 
-#include "test/CSineTone.h"
+#include "testrun/CSineTone.h"
 
 BeepThread::BeepThread(QObject* parent) : QThread(parent) {}
 
