@@ -28,6 +28,7 @@
 #include "analysis/ui/FComparisonForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
+#include "device/DeviceTestSupport.h"
 #include "records/CZelGroup.h"
 #include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
@@ -270,6 +271,32 @@ TEST_F(AnalysisWindowTest, HooksFollowActivationAndClose) {
     EXPECT_FALSE(mainCtrl.printHandler);
     exportHook(nullptr);
     EXPECT_EQ(dialogs.log.size(), 1u);
+}
+
+// The window system's activation, not only the handler: whichever of the two windows the user brings
+// forward holds the hooks, and once both are closed nothing holds them.
+TEST_F(AnalysisWindowTest, TheWindowBroughtForwardHoldsTheHooks) {
+    QPointer<TAnalyzeForm> analysis = new TAnalyzeForm(nullptr, &mainCtrl, Reloaded(*stored));
+    QPointer<TComparisonForm> comparison =
+        new TComparisonForm(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), {Reloaded(*stored)});
+    for (QWidget* window : {static_cast<QWidget*>(analysis), static_cast<QWidget*>(comparison),
+                            static_cast<QWidget*>(analysis)}) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return window->isActiveWindow(); }, 5000));
+        EXPECT_EQ(CAnalysisCommandHooks::Owner(), window);
+        EXPECT_TRUE(mainCtrl.printEnabled);
+        EXPECT_TRUE(mainCtrl.exportEnabled);
+    }
+    analysis->close();
+    comparison->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(analysis.isNull() && comparison.isNull());
+    EXPECT_EQ(CAnalysisCommandHooks::Owner(), nullptr);
+    EXPECT_FALSE(mainCtrl.printEnabled);
+    EXPECT_FALSE(mainCtrl.exportEnabled);
+    EXPECT_FALSE(mainCtrl.printHandler);
 }
 
 // The report's chart copies: bars and lines of the results, bars and pie of the ratios; the window

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
@@ -101,12 +100,11 @@ QString UnitOf(const QString& title) {
 }  // namespace
 
 TAnalyzeForm::TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTest test)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      m_mainCtrl(mainCtrl),
+    : TAnalysisWindow(
+          owner, mainCtrl, [this](QObject* sender) { ExportAnalysis(sender); },
+          [this](bool preview) { PrintAnalysis(preview); }),
       m_test(std::move(test)) {
     setObjectName(QStringLiteral("AnalyzeForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Analyse"));
     m_metric = ZelSettings().GetUnits();
     m_best = Values::BuildBestResultsTest(m_test);
@@ -133,10 +131,6 @@ TAnalyzeForm::TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTe
         ShowRadioGroup->setEnabled(false);
     }
     SetLeftAxisTitle();
-}
-
-TAnalyzeForm::~TAnalyzeForm() {
-    FormClose();
 }
 
 void TAnalyzeForm::CreateLayout() {
@@ -584,36 +578,10 @@ QList<QImage> TAnalyzeForm::RatioChartCopies() {
     return {bars, pie};
 }
 
-void TAnalyzeForm::FormActivate() {
-    CAnalysisCommandHooks::Register(
-        m_mainCtrl, this, [this](QObject* sender) { ExportAnalysis(sender); },
-        [this](bool preview) { PrintAnalysis(preview); });
-}
-
-void TAnalyzeForm::FormClose() {
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
-    CAnalysisCommandHooks::Withdraw(m_mainCtrl, this);
-}
-
 void TAnalyzeForm::PrintAnalysis(bool preview) {
     CAnalysisCommandHooks::PrintAnalysis(*this, preview);
 }
 
 void TAnalyzeForm::ExportAnalysis(QObject*) {
     CAnalysisCommandHooks::ExportAnalysis(*this);
-}
-
-void TAnalyzeForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closed) {
-        FormActivate();
-    }
-    QWidget::changeEvent(event);
-}
-
-void TAnalyzeForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
 }

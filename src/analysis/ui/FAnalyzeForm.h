@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QList>
-#include <QWidget>
 
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CZelAnalysisValues.h"
+#include "analysis/ui/FAnalysisWindow.h"
 
 class CaAnalysisHost;
 class QButtonGroup;
@@ -25,12 +25,11 @@ class QTreeWidget;
 // "Analyse": everything computed from one stored test, beside the main window. The window works on
 // its own copy of the test, so a reload or a deletion in the data manager never reaches it; it frees
 // itself when closed.
-class TAnalyzeForm : public QWidget {
+class TAnalyzeForm : public TAnalysisWindow {
     Q_OBJECT
 public:
     // mainCtrl may be none (then no print or export hooks are registered).
     TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTest test);
-    ~TAnalyzeForm() override;
 
     const CAnalysisTest& Test() const { return m_test; }
     const CAnalysisTest& BestResults() const { return m_best; }
@@ -62,8 +61,6 @@ public:
     QList<QLabel*> HeaderValues;
 
     // Handlers.
-    void FormActivate();
-    void FormClose();
     // 0 bars, 1 lines (radio group index); also the handler of the unit choice.
     void ShowRadioGroupClick();
     // 0 bars, 1 pie.
@@ -76,7 +73,6 @@ public:
     // no curves), then the ratio bars and the pie. The window is left showing lines and the pie.
     QList<QImage> ResultChartCopies();
     QList<QImage> RatioChartCopies();
-    CaAnalysisHost* Host() const { return m_mainCtrl; }
 
     // Choices as indexes, for the handlers and tests.
     int ShowIndex() const;
@@ -87,8 +83,6 @@ public:
     void SetComparisonIndex(int index);
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,7 +101,6 @@ private:
     void SetLeftAxisTitle();
     QString LeftAxisTitle() const;
 
-    CaAnalysisHost* m_mainCtrl = nullptr;
     CAnalysisTest m_test;
     CAnalysisTest m_best;
     bool m_repeated = false;
@@ -120,5 +113,4 @@ private:
     QChart* m_resultChart = nullptr;
     QChart* m_comparisonChart = nullptr;
     QList<QGraphicsSimpleTextItem*> m_ratioNames;
-    bool m_closed = false;
 };

@@ -3,7 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -68,12 +67,11 @@ QLabel* HeaderValue(QWidget* parent, const char* name) {
 
 TComparisonForm::TComparisonForm(QWidget* owner, CaAnalysisHost* mainCtrl, const QString& origin,
                                  std::vector<CAnalysisTest> tests)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      m_mainCtrl(mainCtrl),
+    : TAnalysisWindow(
+          owner, mainCtrl, [this](QObject* sender) { ExportComparison(sender); },
+          [this](bool preview) { PrintComparison(preview); }),
       m_comparison(std::move(tests)) {
     setObjectName(QStringLiteral("ComparisonForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tests vergleichen"));
     m_metric = ZelSettings().GetUnits();
     CreateLayout();
@@ -96,6 +94,7 @@ TComparisonForm::TComparisonForm(QWidget* owner, CaAnalysisHost* mainCtrl, const
 }
 
 TComparisonForm::~TComparisonForm() {
+    // Here, not in the base, so that the tables are cleared by this window's own FormClosing.
     FormClose();
 }
 
@@ -371,11 +370,11 @@ void TComparisonForm::ResultListViewSelectItem(QTreeWidget* table, int row) {
 void TComparisonForm::AnalyzeLabelClick() {
     const int row = SelectedRow();
     if (!AnalyzeLabel->isEnabled() || row < 0 || std::size_t(row) >= m_comparison.Selection().size() ||
-        !m_mainCtrl) {
+        !Host()) {
         return;
     }
     const CAnalysisTest& test = m_comparison.TestOf(m_comparison.Selection()[std::size_t(row)]);
-    m_mainCtrl->AnalyseTestByID(test.PersonID, test.ID);
+    Host()->AnalyseTestByID(test.PersonID, test.ID);
 }
 
 bool TComparisonForm::eventFilter(QObject* watched, QEvent* event) {
@@ -402,21 +401,10 @@ QList<QImage> TComparisonForm::ValueChartCopies() {
     return copies;
 }
 
-void TComparisonForm::FormActivate() {
-    CAnalysisCommandHooks::Register(
-        m_mainCtrl, this, [this](QObject* sender) { ExportComparison(sender); },
-        [this](bool preview) { PrintComparison(preview); });
-}
-
-void TComparisonForm::FormClose() {
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
+void TComparisonForm::FormClosing() {
     m_guard = true;
     ResultListView->clearSelection();
     RecruitmentListView->clearSelection();
-    CAnalysisCommandHooks::Withdraw(m_mainCtrl, this);
 }
 
 void TComparisonForm::PrintComparison(bool preview) {
@@ -425,16 +413,4 @@ void TComparisonForm::PrintComparison(bool preview) {
 
 void TComparisonForm::ExportComparison(QObject*) {
     CAnalysisCommandHooks::ExportComparison(*this);
-}
-
-void TComparisonForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closed) {
-        FormActivate();
-    }
-    QWidget::changeEvent(event);
-}
-
-void TComparisonForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
 }

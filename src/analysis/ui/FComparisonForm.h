@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QList>
-#include <QWidget>
 #include <vector>
 
 #include "analysis/CZelComparison.h"
+#include "analysis/ui/FAnalysisWindow.h"
 
 class CaAnalysisHost;
 class QChart;
@@ -23,7 +23,7 @@ class QValueAxis;
 // "Tests vergleichen": the best results of several tests over time as a point chart with the average
 // line, a header with count, average, best and worst, and two tables. The window works on its own
 // copies of the tests and finds a test again by ID to analyse it; it frees itself when closed.
-class TComparisonForm : public QWidget {
+class TComparisonForm : public TAnalysisWindow {
     Q_OBJECT
 public:
     // mainCtrl may be none (then there are no hooks and no analysis from the link).
@@ -72,18 +72,15 @@ public:
     // A row chosen in either table.
     void ResultListViewSelectItem(QTreeWidget* table, int row);
     void AnalyzeLabelClick();
-    void FormActivate();
-    void FormClose();
     void PrintComparison(bool preview);
     void ExportComparison(QObject* sender);
     // Copies of the chart for every value kind in the order of the value list, a null picture for a
     // rate without a point; the window is left on the last kind.
     QList<QImage> ValueChartCopies();
-    CaAnalysisHost* Host() const { return m_mainCtrl; }
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The guard keeps the tables' last selection events from reaching the chart.
+    void FormClosing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -95,12 +92,10 @@ private:
     void ColourPoints();
     void SelectRow(QTreeWidget* table, int row, bool toTop);
 
-    CaAnalysisHost* m_mainCtrl = nullptr;
     CZelComparison m_comparison;
     std::vector<CZelComparison::CPoint> m_points;
     bool m_metric = true;
     bool m_guard = false;
-    bool m_closed = false;
     int m_highlighted = -1;
     QChart* m_chart = nullptr;
     QValueAxis* m_bottomAxis = nullptr;
