@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FAboutForm.h"
 #include "app/FMainForm.h"

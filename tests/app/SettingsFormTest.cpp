@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "app/FBSettingsForm.h"
 #include "settings/CSettingsCountries.h"
 #include "settings/CZelBSettingsCtrl.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FMainForm.h"
 #include "catalogue/CMachineListCtrl.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "CLockProbingDialogs.h"
+#include "support/CLockProbingDialogs.h"
 #include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "support/CScriptedUserDialogs.h"

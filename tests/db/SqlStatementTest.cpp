@@ -3,7 +3,7 @@
 #include <QFile>
 #include <functional>
 
-#include "CLockProbingDialogs.h"
+#include "support/CLockProbingDialogs.h"
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
 #include "platform/CWin1252.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CLockProbingDialogs.h"
+#include "support/CLockProbingDialogs.h"
 #include "data/CZelBDataManager.h"
 #include "data/CZelStandardData.h"
 #include "db/CSqlStatement.h"

@@ -18,7 +18,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 7) {
-        std::fprintf(stderr, "usage: db_insert_helper database key tag persons tests folder\n");
+        std::fprintf(stderr, "usage: data_insert_helper database key tag persons tests folder\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);

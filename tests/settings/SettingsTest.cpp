@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "data/CZelEncryptionCtrl.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "settings/CZelBSettingsCtrl.h"
