@@ -14,9 +14,8 @@
 
 #include "catalogue/CCataloguePictures.h"
 #include "catalogue/CEditMachineCtrl.h"
-#include "catalogue/CPictureChoice.h"
 #include "catalogue/ui/CCatalogueHelpForm.h"
-#include "catalogue/ui/CPicturePanel.h"
+#include "catalogue/ui/CPictureChoiceBlock.h"
 #include "catalogue/ui/FLeverArmHelpForm.h"
 #include "catalogue/ui/FParameterHelpForm.h"
 #include "catalogue/ui/FZelNewLeverArm.h"
@@ -91,17 +90,10 @@ TEditMachineForm::TEditMachineForm(QWidget* parent, CaUserDialogs& dialogs, cons
     leverArmColumn->addWidget(LeverArmHelpLabel);
     fields->addRow(QStringLiteral("Hebelarmlänge:"), leverArmColumn);
 
-    PictureComboBox = new QComboBox(this);
-    PictureComboBox->setObjectName(QStringLiteral("PictureComboBox"));
-    fields->addRow(QStringLiteral("Bild-Datei:"), PictureComboBox);
-
-    PicturePanel = new CPicturePanel(this);
-    PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
-    PicturePanel->setFixedSize(240, 240);
-    auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->addWidget(PicturePanel);
-    pictureColumn->addStretch(1);
-    columns->addLayout(pictureColumn);
+    m_picture = std::make_unique<CPictureChoiceBlock>(this, fields, columns, CCataloguePictures::EKind::Machine,
+                                                      machine ? machine->Picture : QString());
+    PictureComboBox = m_picture->ComboBox();
+    PicturePanel = m_picture->Panel();
 
     const CDialogButtons buttons = CDialogButtons::AddTo(
         this, layout, QStringLiteral("Speichern"), QStringLiteral("Abbrechen"), QStringLiteral("SaveButton"));
@@ -116,12 +108,6 @@ TEditMachineForm::TEditMachineForm(QWidget* parent, CaUserDialogs& dialogs, cons
     }
     ParameterEdit->setText(m_ctrl->ParameterText());
     ShowLeverArms();
-    int selected = -1;
-    PictureComboBox->addItems(
-        CPictureChoice::Entries(CCataloguePictures::Files(CCataloguePictures::EKind::Machine),
-                                machine ? machine->Picture : QString(), selected));
-    PictureComboBox->setCurrentIndex(selected);
-    PictureComboBoxChange();
 
     // The buttons call the handlers themselves: "Speichern" must not close the window before its check.
     connect(SaveButton, &QPushButton::clicked, this, &TEditMachineForm::SaveButtonClick);
@@ -130,7 +116,6 @@ TEditMachineForm::TEditMachineForm(QWidget* parent, CaUserDialogs& dialogs, cons
     connect(DeleteLeverArmButton, &QPushButton::clicked, this, &TEditMachineForm::DeleteLeverArmButtonClick);
     connect(LeverArmComboBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_ctrl->Select(index); });
-    connect(PictureComboBox, &QComboBox::currentIndexChanged, this, &TEditMachineForm::PictureComboBoxChange);
     connect(ParameterHelpLabel, &QLabel::linkActivated, this, &TEditMachineForm::ParameterHelpLabelClick);
     connect(LeverArmHelpLabel, &QLabel::linkActivated, this, &TEditMachineForm::LeverArmHelpLabelClick);
     NameEdit->setFocus();
@@ -194,11 +179,6 @@ void TEditMachineForm::DeleteLeverArmButtonClick() {
     ShowLeverArms();
 }
 
-void TEditMachineForm::PictureComboBoxChange() {
-    PicturePanel->ShowFile(
-        CCataloguePictures::PathOf(CCataloguePictures::EKind::Machine, PictureComboBox->currentText()));
-}
-
 void TEditMachineForm::ParameterHelpLabelClick() {
     TParameterHelpForm form(this);
     form.exec();
@@ -213,6 +193,6 @@ void TEditMachineForm::TakeOver(CZelMachine& target) const {
     target.MachineName = NameEdit->text();
     target.Model = ModelEdit->text();
     target.MachineInfo = InfoMemo->toPlainText();
-    target.Picture = PictureComboBox->currentText();
+    target.Picture = m_picture->Chosen();
     m_ctrl->TakeOver(target, ParameterEdit->text());
 }

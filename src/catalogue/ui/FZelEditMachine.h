@@ -5,6 +5,7 @@
 
 class CaUserDialogs;
 class CEditMachineCtrl;
+class CPictureChoiceBlock;
 class CPicturePanel;
 class CZelMachine;
 class QComboBox;
@@ -50,7 +51,6 @@ public:
     // The part of "Hinzufügen" after the lever-arm window: adds or selects the arm and shows the list.
     void AddLeverArm(const QString& name, int length);
     void DeleteLeverArmButtonClick();
-    void PictureComboBoxChange();
     void ParameterHelpLabelClick();
     void LeverArmHelpLabelClick();
 
@@ -59,4 +59,5 @@ private:
 
     CaUserDialogs& m_dialogs;
     std::unique_ptr<CEditMachineCtrl> m_ctrl;
+    std::unique_ptr<CPictureChoiceBlock> m_picture;
 };

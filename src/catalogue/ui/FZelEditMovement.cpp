@@ -10,8 +10,7 @@
 #include <utility>
 
 #include "catalogue/CCataloguePictures.h"
-#include "catalogue/CPictureChoice.h"
-#include "catalogue/ui/CPicturePanel.h"
+#include "catalogue/ui/CPictureChoiceBlock.h"
 #include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
@@ -53,17 +52,10 @@ TEditMovementForm::TEditMovementForm(QWidget* parent, CaUserDialogs& dialogs, co
     MachineNameEdit->setReadOnly(true);
     fields->addRow(QStringLiteral("Name des Geräts:"), MachineNameEdit);
 
-    PictureComboBox = new QComboBox(this);
-    PictureComboBox->setObjectName(QStringLiteral("PictureComboBox"));
-    fields->addRow(QStringLiteral("Bild-Datei:"), PictureComboBox);
-
-    PicturePanel = new CPicturePanel(this);
-    PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
-    PicturePanel->setFixedSize(240, 240);
-    auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->addWidget(PicturePanel);
-    pictureColumn->addStretch(1);
-    columns->addLayout(pictureColumn);
+    m_picture = std::make_unique<CPictureChoiceBlock>(this, fields, columns, CCataloguePictures::EKind::Movement,
+                                                      movement ? movement->Picture : QString());
+    PictureComboBox = m_picture->ComboBox();
+    PicturePanel = m_picture->Panel();
 
     const CDialogButtons buttons = CDialogButtons::AddTo(
         this, layout, QStringLiteral("Speichern"), QStringLiteral("Abbrechen"), QStringLiteral("SaveButton"));
@@ -74,17 +66,9 @@ TEditMovementForm::TEditMovementForm(QWidget* parent, CaUserDialogs& dialogs, co
         NameEdit->setText(movement->MovementName);
         InfoMemo->setPlainText(movement->MovementInfo);
     }
-    int selected = -1;
-    PictureComboBox->addItems(
-        CPictureChoice::Entries(CCataloguePictures::Files(CCataloguePictures::EKind::Movement),
-                                movement ? movement->Picture : QString(), selected));
-    PictureComboBox->setCurrentIndex(selected);
-    PictureComboBoxChange();
 
     connect(SaveButton, &QPushButton::clicked, this, &TEditMovementForm::SaveButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TEditMovementForm::CancelButtonClick);
-    connect(PictureComboBox, &QComboBox::currentIndexChanged, this,
-            &TEditMovementForm::PictureComboBoxChange);
     NameEdit->setFocus();
 }
 
@@ -110,13 +94,8 @@ void TEditMovementForm::CancelButtonClick() {
     reject();
 }
 
-void TEditMovementForm::PictureComboBoxChange() {
-    PicturePanel->ShowFile(
-        CCataloguePictures::PathOf(CCataloguePictures::EKind::Movement, PictureComboBox->currentText()));
-}
-
 void TEditMovementForm::TakeOver(CZelMovement& target) const {
     target.MovementName = NameEdit->text();
     target.MovementInfo = InfoMemo->toPlainText();
-    target.Picture = PictureComboBox->currentText();
+    target.Picture = m_picture->Chosen();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class CaUserDialogs;
+class CPictureChoiceBlock;
 class CPicturePanel;
 class CZelMachine;
 class CZelMovement;
@@ -33,8 +35,8 @@ public:
     // Closes with "Speichern" unless a text cannot be stored; then the window stays open as it is.
     void SaveButtonClick();
     void CancelButtonClick();
-    void PictureComboBoxChange();
 
 private:
     CaUserDialogs& m_dialogs;
+    std::unique_ptr<CPictureChoiceBlock> m_picture;
 };
