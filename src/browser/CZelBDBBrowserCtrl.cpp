@@ -90,6 +90,7 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCt
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSettingsCtrl& settingsController)
     : m_dataManager(dataManager), m_settingsController(settingsController) {
     m_form = std::make_unique<TBaseDBBrowserForm>(nullptr, *this);
+    m_watch = std::make_unique<CBrowserChangeWatch>(*m_form->TriggerTimer);
     m_form->OnTimer = [this] {
         if (!CheckForChanges()) {
             ReportDatabaseLost();
@@ -1158,32 +1159,15 @@ bool CZelBDBBrowserCtrl::CheckForChanges() {
 }
 
 void CZelBDBBrowserCtrl::SetChangeWatch(bool on) {
-    m_watchWanted = on;
-    ApplyChangeWatch();
+    m_watch->Set(on);
 }
 
 bool CZelBDBBrowserCtrl::IsChangeWatchRunning() const {
-    return m_form->TriggerTimer->isActive();
+    return m_watch->IsRunning();
 }
 
-void CZelBDBBrowserCtrl::ApplyChangeWatch() {
-    const bool run = m_watchWanted && m_watchPauses == 0;
-    if (run && !m_form->TriggerTimer->isActive()) {
-        m_form->TriggerTimer->start();
-    } else if (!run) {
-        m_form->TriggerTimer->stop();
-    }
-}
-
-CZelBDBBrowserCtrl::CChangeWatchPause::CChangeWatchPause(CZelBDBBrowserCtrl& browser) : m_browser(browser) {
-    ++m_browser.m_watchPauses;
-    m_browser.ApplyChangeWatch();
-}
-
-CZelBDBBrowserCtrl::CChangeWatchPause::~CChangeWatchPause() {
-    --m_browser.m_watchPauses;
-    m_browser.ApplyChangeWatch();
-}
+CZelBDBBrowserCtrl::CChangeWatchPause::CChangeWatchPause(CZelBDBBrowserCtrl& browser)
+    : m_pause(*browser.m_watch) {}
 
 bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<QByteArray>& key) {
     const CZelKeyProbe::Result result = CZelKeyProbe::Probe(m_dataManager.GetDatabase(), file, key,

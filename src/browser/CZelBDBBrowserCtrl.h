@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "browser/CBrowserChangeWatch.h"
 #include "browser/CDataReference.h"
 #include "browser/CaZelDBBrowserCtrl.h"
 
@@ -86,12 +87,9 @@ public:
     class CChangeWatchPause {
     public:
         explicit CChangeWatchPause(CZelBDBBrowserCtrl& browser);
-        ~CChangeWatchPause();
-        CChangeWatchPause(const CChangeWatchPause&) = delete;
-        CChangeWatchPause& operator=(const CChangeWatchPause&) = delete;
 
     private:
-        CZelBDBBrowserCtrl& m_browser;
+        CBrowserChangeWatch::CPause m_pause;
     };
 
     // Closes the connection and opens file with key (none: without a key), probing the built-in key
@@ -162,7 +160,6 @@ private:
     // The file's key was changed by another program: opens it again (asking for the password when
     // needed) and reloads; false when it cannot be opened.
     bool ReopenAfterKeyChange(int idToSelect);
-    void ApplyChangeWatch();
     // The records by ID, as the data manager holds them now: a dialog may have been open across a
     // reload, so what it worked on is found again before anything is written.
     CZelGroup* FindGroup(int id);
@@ -213,6 +210,5 @@ private:
         ENodeKind kind = ENodeKind::Database;
         int id = -1;
     } m_searchBase;
-    bool m_watchWanted = false;
-    int m_watchPauses = 0;
+    std::unique_ptr<CBrowserChangeWatch> m_watch;
 };
