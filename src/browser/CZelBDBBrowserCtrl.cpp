@@ -10,6 +10,8 @@
 #include <map>
 
 #include "analysis/report/CZelExportCommands.h"
+#include "browser/CBrowserRecords.h"
+#include "browser/CBrowserSelection.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/CZelMainCtrl.h"
@@ -57,26 +59,6 @@ public:
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 };
 
-QString PersonCaption(const CZelPerson& person) {
-    return person.GetLastName() + QLatin1Char(' ') + person.GetFirstName();
-}
-
-int RecordID(ENodeKind kind, const void* object) {
-    if (!object) {
-        return -1;
-    }
-    switch (kind) {
-        case ENodeKind::Group:
-            return static_cast<const CZelGroup*>(object)->GetID();
-        case ENodeKind::Person:
-            return static_cast<const CZelPerson*>(object)->GetID();
-        case ENodeKind::Test:
-            return static_cast<const CZelTest*>(object)->GetID();
-        default:
-            return -1;
-    }
-}
-
 }  // namespace
 
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
@@ -91,6 +73,8 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
     : m_dataManager(dataManager), m_settingsController(settingsController) {
     m_form = std::make_unique<TBaseDBBrowserForm>(nullptr, *this);
     m_watch = std::make_unique<CBrowserChangeWatch>(*m_form->TriggerTimer);
+    m_selection =
+        std::make_unique<CBrowserSelection>(*m_form, m_dataManager, *m_watch, [this] { SelectionChanged(); });
     m_form->OnTimer = [this] {
         if (!CheckForChanges()) {
             ReportDatabaseLost();
@@ -214,7 +198,8 @@ void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
             m_searchBase.from = SearchBase::From::Container;
         } else if (QTreeWidgetItem* node = m_form->DBTree->currentItem()) {
             const ENodeKind kind = Form::NodeKind(node);
-            m_searchBase = {SearchBase::From::Node, kind, RecordID(kind, Form::NodeObject(node))};
+            m_searchBase = {SearchBase::From::Node, kind,
+                            CBrowserRecords::RecordID(kind, Form::NodeObject(node))};
         }
     }
     m_form->ShowSearchPanel();
@@ -243,161 +228,21 @@ void CZelBDBBrowserCtrl::CloseBrowser() {
 // ---- tree and selection ---------------------------------------------------------------------
 
 void CZelBDBBrowserCtrl::RebuildTree(int idToSelect) {
-    Form& form = *m_form;
-    QTreeWidgetItem* focused = form.DBTree->currentItem();
-    const ENodeKind rememberedKind = Form::NodeKind(focused);
-    const QString rememberedCaption = Form::NodeCaption(focused);
-
-    {
-        const QSignalBlocker blocker(form.DBTree);
-        form.DBTree->clear();
-    }
     DatabaseLocation = m_dataManager.GetDatabase().GetPath();
-    QTreeWidgetItem* root = form.AddRootNode(ENodeKind::Database, nullptr, QStringLiteral("ZelDB30"));
-    {
-        const QSignalBlocker blocker(form.DBTree);
-        form.DBTree->setCurrentItem(root);
-    }
-    QTreeWidgetItem* toFocus = nullptr;
-    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        QTreeWidgetItem* groupNode = form.AddChildNode(root, ENodeKind::Group, group, group->GetName());
-        if (rememberedKind == ENodeKind::Group && group->GetID() == idToSelect) {
-            toFocus = groupNode;
-        }
-        for (CZelPerson& person : group->GetPersons()) {
-            QTreeWidgetItem* personNode =
-                form.AddChildNode(groupNode, ENodeKind::Person, &person, PersonCaption(person));
-            if (rememberedKind == ENodeKind::Person && person.GetID() == idToSelect) {
-                toFocus = personNode;
-            }
-        }
-    }
-    form.DBTree->expandItem(root);
-    if (rememberedKind == ENodeKind::Database && !rememberedCaption.isEmpty()) {
-        toFocus = root;
-    }
-    if (toFocus && idToSelect >= 0) {
-        if (toFocus->parent() && Form::NodeKind(toFocus) == ENodeKind::Person) {
-            form.DBTree->expandItem(toFocus->parent());
-        }
-        {
-            const QSignalBlocker blocker(form.DBTree);
-            form.FocusDBNode(toFocus);
-        }
-        form.RefreshViews();
-        SelectionChanged();
-    } else if (Mode == EBrowserMode::Database) {
-        // The old rows point at records that may be gone; show the database node's contents.
-        form.RefreshViews();
-        SelectionChanged();
-    }
-    UpdateCounts();
+    m_selection->RebuildTree(idToSelect, Mode == EBrowserMode::Database);
 }
 
 void CZelBDBBrowserCtrl::SelectionChanged() {
-    m_currentGroup = nullptr;
-    m_currentPerson = nullptr;
-    m_currentTest = nullptr;
-    UpdateCounts();
-    QTreeWidgetItem* node = m_form->ContentsTree->currentItem();
-    if (!node) {
-        node = m_form->DBTree->currentItem();
-    }
-    m_level = Form::NodeObject(node) ? Form::NodeKind(node) : ENodeKind::Database;
-    if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
-        m_currentGroup = group;
-    } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
-        m_currentPerson = person;
-        m_currentGroup = person->GetGroup();
-    } else if (CZelTest* test = Form::NodeRecord<CZelTest>(node)) {
-        m_currentTest = test;
-        m_currentPerson = test->GetPerson();
-        m_currentGroup = m_currentPerson ? m_currentPerson->GetGroup() : nullptr;
-    }
+    m_selection->Update();
     UpdateCommands();
 }
 
-int CZelBDBBrowserCtrl::SelectedID() const {
-    switch (m_level) {
-        case ENodeKind::Group:
-            return m_currentGroup ? m_currentGroup->GetID() : -1;
-        case ENodeKind::Person:
-            return m_currentPerson ? m_currentPerson->GetID() : -1;
-        case ENodeKind::Test:
-            return m_currentTest ? m_currentTest->GetID() : -1;
-        default:
-            return -1;
-    }
-}
-
-ENodeKind CZelBDBBrowserCtrl::GetLevel() const {
-    return m_level;
-}
-
-EBrowserMode CZelBDBBrowserCtrl::GetMode() const {
-    return Mode;
-}
-
-CZelGroup* CZelBDBBrowserCtrl::GetCurrentGroup() const {
-    return m_currentGroup;
-}
-
-CZelPerson* CZelBDBBrowserCtrl::GetCurrentPerson() const {
-    return m_currentPerson;
-}
-
-CZelTest* CZelBDBBrowserCtrl::GetCurrentTest() const {
-    return m_currentTest;
-}
-
-CZelTest* CZelBDBBrowserCtrl::FocusedTest() const {
-    return Form::NodeRecord<CZelTest>(m_form->ContentsTree->currentItem());
-}
-
-QList<CZelTest*> CZelBDBBrowserCtrl::ContentsTests() const {
-    QList<CZelTest*> tests;
-    for (int i = 0; i < m_form->ContentsTree->topLevelItemCount(); ++i) {
-        if (CZelTest* test = Form::NodeRecord<CZelTest>(m_form->ContentsTree->topLevelItem(i))) {
-            tests.append(test);
-        }
-    }
-    return tests;
-}
-
 void CZelBDBBrowserCtrl::ShowPersonTests(QTreeWidgetItem* node) {
-    QTreeWidget* contents = m_form->ContentsTree;
-    contents->setUpdatesEnabled(false);
-    contents->clear();
-    CZelPerson* person = Form::NodeRecord<CZelPerson>(node);
-    try {
-        for (CZelTest* test = person ? m_dataManager.FirstTestOfPerson(person) : nullptr; test;
-             test = m_dataManager.NextTestOfPerson()) {
-            m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
-        }
-    } catch (const std::exception& error) {
-        const CChangeWatchPause pause(*this);
-        UserDialogs().Message(QStringLiteral("Fehler beim Lesen der Tests\n\n") +
-                              QString::fromUtf8(error.what()) +
-                              QStringLiteral("\nBitte versuchen Sie das Programm neu zu starten"));
-    }
-    contents->setUpdatesEnabled(true);
+    m_selection->ShowPersonTests(node);
 }
 
 void CZelBDBBrowserCtrl::UpdateCounts() {
-    try {
-        QTreeWidgetItem* node = m_form->DBTree->currentItem();
-        if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
-            m_form->SetCounts(-1, m_dataManager.CountPersons(group),
-                              m_dataManager.CountTests(group, nullptr));
-        } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
-            m_form->SetCounts(-1, -1, m_dataManager.CountTests(nullptr, person));
-        } else {
-            m_form->SetCounts(m_dataManager.CountGroups(), m_dataManager.CountPersons(nullptr),
-                              m_dataManager.CountTests(nullptr, nullptr));
-        }
-    } catch (const std::exception&) {
-        // The counts are a courtesy; a failure leaves the old ones.
-    }
+    m_selection->UpdateCounts();
 }
 
 void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
@@ -433,12 +278,12 @@ void CZelBDBBrowserCtrl::CompareSelected(QTreeWidgetItem*) {
 }
 
 void CZelBDBBrowserCtrl::FocusCurrentPerson() {
-    if (m_level == ENodeKind::Person) {
-        m_form->FocusDBNode(m_form->FindDBNode(m_currentPerson));
+    if (GetLevel() == ENodeKind::Person) {
+        m_form->FocusDBNode(m_form->FindDBNode(GetCurrentPerson()));
         SelectionChanged();
         m_form->RefreshViews();
-    } else if (m_level == ENodeKind::Test && m_currentPerson) {
-        m_form->FocusDBNode(m_form->FindDBNode(m_currentPerson));
+    } else if (GetLevel() == ENodeKind::Test && GetCurrentPerson()) {
+        m_form->FocusDBNode(m_form->FindDBNode(GetCurrentPerson()));
         if (DatabaseButton) {
             DatabaseButton->setChecked(true);
         }
@@ -447,17 +292,10 @@ void CZelBDBBrowserCtrl::FocusCurrentPerson() {
 }
 
 void CZelBDBBrowserCtrl::AddTestNode(CZelTest* test) {
-    if (!test) {
-        return;
+    if (test) {
+        m_selection->AddTestNode(test);
+        UpdateCommands();
     }
-    QTreeWidget* contents = m_form->ContentsTree;
-    contents->setUpdatesEnabled(false);
-    QTreeWidgetItem* row = m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
-    contents->setUpdatesEnabled(true);
-    contents->setCurrentItem(row);
-    UpdateCounts();
-    m_currentTest = test;
-    UpdateCommands();
 }
 
 // ---- creating, editing, moving, deleting ----------------------------------------------------
@@ -484,16 +322,16 @@ void CZelBDBBrowserCtrl::AddGroup() {
 
 void CZelBDBBrowserCtrl::AddPerson() {
     const CChangeWatchPause pause(*this);
-    if (!m_currentGroup || !m_form->FindDBNode(m_currentGroup)) {
+    if (!GetCurrentGroup() || !m_form->FindDBNode(GetCurrentGroup())) {
         return;
     }
-    const int groupId = m_currentGroup->GetID();
-    CZelPerson person(m_currentGroup);
+    const int groupId = GetCurrentGroup()->GetID();
+    CZelPerson person(GetCurrentGroup());
     if (!EditPerson || !EditPerson(person, true)) {
         return;
     }
     // The group is taken as it is now, not as it was when the editor opened.
-    CZelGroup* group = FindGroup(groupId);
+    CZelGroup* group = CBrowserRecords::FindGroup(m_dataManager, groupId);
     QTreeWidgetItem* groupNode = m_form->FindDBNode(group);
     if (!group || !groupNode) {
         UserDialogs().Message(kGroupGone);
@@ -504,7 +342,7 @@ void CZelBDBBrowserCtrl::AddPerson() {
         return;
     }
     CZelPerson& stored = group->GetPersons().back();
-    m_form->AddChildNode(groupNode, ENodeKind::Person, &stored, PersonCaption(stored));
+    m_form->AddChildNode(groupNode, ENodeKind::Person, &stored, Form::PersonCaption(&stored));
     m_form->RefreshViews();
     UpdateCounts();
 }
@@ -513,15 +351,15 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
     const CChangeWatchPause pause(*this);
     QString caption;
     void* record = nullptr;
-    if (kind == KindNumber(ENodeKind::Group) && m_currentGroup) {
+    if (kind == KindNumber(ENodeKind::Group) && GetCurrentGroup()) {
         // The editor works on a copy: memory changes only once the database took the change. The
         // record is found again by ID afterwards, for the data may have been read again meanwhile.
-        const int id = m_currentGroup->GetID();
-        CZelGroup edited(*m_currentGroup);
+        const int id = GetCurrentGroup()->GetID();
+        CZelGroup edited(*GetCurrentGroup());
         if (!EditGroup || !EditGroup(edited)) {
             return;
         }
-        CZelGroup* group = FindGroup(id);
+        CZelGroup* group = CBrowserRecords::FindGroup(m_dataManager, id);
         if (!group) {
             UserDialogs().Message(kGroupGone);
             return;
@@ -537,13 +375,13 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
         group->SetAdditionalInfo(edited.GetAdditionalInfo());
         caption = group->GetName();
         record = group;
-    } else if (kind == KindNumber(ENodeKind::Person) && m_currentPerson) {
-        const int id = m_currentPerson->GetID();
-        CZelPerson edited(*m_currentPerson);
+    } else if (kind == KindNumber(ENodeKind::Person) && GetCurrentPerson()) {
+        const int id = GetCurrentPerson()->GetID();
+        CZelPerson edited(*GetCurrentPerson());
         if (!EditPerson || !EditPerson(edited, false)) {
             return;
         }
-        CZelPerson* person = FindPerson(id);
+        CZelPerson* person = CBrowserRecords::FindPerson(m_dataManager, id);
         if (!person) {
             UserDialogs().Message(kPersonGone);
             return;
@@ -554,7 +392,7 @@ void CZelBDBBrowserCtrl::EditSelected(int kind) {
             return;
         }
         *person = edited;
-        caption = PersonCaption(*person);
+        caption = Form::PersonCaption(person);
         record = person;
     } else {
         return;
@@ -600,8 +438,8 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
         return;
     }
     // Both records are taken as they are after the question.
-    CZelPerson* current = FindPerson(personId);
-    CZelGroup* targetGroup = FindGroup(newGroupId);
+    CZelPerson* current = CBrowserRecords::FindPerson(m_dataManager, personId);
+    CZelGroup* targetGroup = CBrowserRecords::FindGroup(m_dataManager, newGroupId);
     if (!current || !targetGroup) {
         UserDialogs().Message(current ? kGroupGone : kPersonGone);
         return;
@@ -646,23 +484,24 @@ void CZelBDBBrowserCtrl::RemoveFromContainerBelow(ENodeKind kind, void* object) 
 
 void CZelBDBBrowserCtrl::DeleteSelected() {
     const CChangeWatchPause pause(*this);
-    const ENodeKind kind = m_level;
-    const int id = SelectedID();
+    const ENodeKind kind = GetLevel();
+    const int id = m_selection->SelectedID();
     QString question;
     switch (kind) {
         case ENodeKind::Group:
             question =
-                QStringLiteral("Möchten Sie die Gruppe: ") + m_currentGroup->GetName() +
+                QStringLiteral("Möchten Sie die Gruppe: ") + GetCurrentGroup()->GetName() +
                 QStringLiteral("\nund alle dazugehörigen Personen entgültig aus der Datenbank entfernen?");
             break;
         case ENodeKind::Person:
-            question = QStringLiteral("Möchten Sie die Person: ") + PersonCaption(*m_currentPerson) +
+            question = QStringLiteral("Möchten Sie die Person: ") + Form::PersonCaption(GetCurrentPerson()) +
                        QStringLiteral("\nund dazugehörige Tests entgültig aus der Datenbank entfernen?");
             break;
         case ENodeKind::Test:
-            question = QStringLiteral("Möchten Sie den Test: ") + Form::TestCaption(m_currentTest) +
+            question = QStringLiteral("Möchten Sie den Test: ") + Form::TestCaption(GetCurrentTest()) +
                        QStringLiteral("\nerstellt von entgültig aus der Datenbankentfernen?") +
-                       (m_currentPerson ? PersonCaption(*m_currentPerson) : QString()) + QStringLiteral("?");
+                       (GetCurrentPerson() ? Form::PersonCaption(GetCurrentPerson()) : QString()) +
+                       QStringLiteral("?");
             break;
         default:
             return;
@@ -671,7 +510,7 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
         return;
     }
     // The record is taken as it is after the question; gone meanwhile, there is nothing to delete.
-    void* object = FindRecord(kind, id);
+    void* object = CBrowserRecords::FindRecord(m_dataManager, kind, id);
     if (!object) {
         SelectionChanged();
         return;
@@ -739,62 +578,6 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     }
     SelectionChanged();
     UpdateCounts();
-}
-
-CZelGroup* CZelBDBBrowserCtrl::FindGroup(int id) {
-    CZelGroup* found = nullptr;
-    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        if (!found && group->GetID() == id) {
-            found = group;
-        }
-    }
-    return id >= 0 ? found : nullptr;
-}
-
-CZelPerson* CZelBDBBrowserCtrl::FindPerson(int id) {
-    CZelPerson* found = nullptr;
-    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        for (CZelPerson& person : group->GetPersons()) {
-            if (!found && person.GetID() == id) {
-                found = &person;
-            }
-        }
-    }
-    return id >= 0 ? found : nullptr;
-}
-
-CZelTest* CZelBDBBrowserCtrl::FindTest(int id) {
-    if (id < 0) {
-        return nullptr;
-    }
-    std::vector<CZelPerson*> persons;
-    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        for (CZelPerson& person : group->GetPersons()) {
-            persons.push_back(&person);
-        }
-    }
-    for (CZelPerson* person : persons) {
-        for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
-             test = m_dataManager.NextTestOfPerson()) {
-            if (test->GetID() == id) {
-                return test;
-            }
-        }
-    }
-    return nullptr;
-}
-
-void* CZelBDBBrowserCtrl::FindRecord(ENodeKind kind, int id) {
-    switch (kind) {
-        case ENodeKind::Group:
-            return FindGroup(id);
-        case ENodeKind::Person:
-            return FindPerson(id);
-        case ENodeKind::Test:
-            return FindTest(id);
-        default:
-            return nullptr;
-    }
 }
 
 // ---- search ---------------------------------------------------------------------------------
@@ -896,7 +679,8 @@ void CZelBDBBrowserCtrl::ShowSearchBase() {
     } else if (m_searchBase.kind == ENodeKind::Database) {
         node = m_form->DBTree->topLevelItem(0);
     } else {
-        node = m_form->FindDBNode(FindRecord(m_searchBase.kind, m_searchBase.id));
+        node = m_form->FindDBNode(
+            CBrowserRecords::FindRecord(m_dataManager, m_searchBase.kind, m_searchBase.id));
     }
     if (!node) {
         return;
@@ -930,7 +714,7 @@ void CZelBDBBrowserCtrl::AddToContainer(QTreeWidgetItem* node) {
     const ENodeKind kind = Form::NodeKind(node);
     void* object = Form::NodeObject(node);
     if (object && kind != ENodeKind::Database) {
-        m_container.push_back({KindNumber(kind), object, RecordID(kind, object)});
+        m_container.push_back({KindNumber(kind), object, CBrowserRecords::RecordID(kind, object)});
     }
 }
 
@@ -1029,16 +813,13 @@ void CZelBDBBrowserCtrl::ShowIncompleteLoad() {
 
 bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     QTreeWidget* contents = m_form->ContentsTree;
-    const ENodeKind rowKind = Form::NodeKind(contents->currentItem());
-    const int rowId = RecordID(rowKind, Form::NodeObject(contents->currentItem()));
+    const CBrowserSelection::CRowKey row = m_selection->FocusedRow();
     {
         // The rows point at the records about to be replaced.
         const QSignalBlocker blocker(contents);
         contents->clear();
     }
-    m_currentGroup = nullptr;
-    m_currentPerson = nullptr;
-    m_currentTest = nullptr;
+    m_selection->ForgetRecords();
     bool loaded = false;
     try {
         loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
@@ -1090,30 +871,14 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
     } else if (Mode == EBrowserMode::Search) {
         ShowSearchBase();
     }
-    for (int i = 0; rowId >= 0 && i < contents->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = contents->topLevelItem(i);
-        if (Form::NodeKind(row) == rowKind && RecordID(rowKind, Form::NodeObject(row)) == rowId) {
-            const QSignalBlocker blocker(contents);
-            contents->setCurrentItem(row);
-            break;
-        }
-    }
+    m_selection->FocusRow(row);
     SelectionChanged();
     return true;
 }
 
 void CZelBDBBrowserCtrl::EmptyViews() {
-    {
-        const QSignalBlocker treeBlocker(m_form->DBTree);
-        const QSignalBlocker contentsBlocker(m_form->ContentsTree);
-        m_form->DBTree->clear();
-        m_form->ContentsTree->clear();
-    }
+    m_selection->Clear();
     m_container.clear();
-    m_currentGroup = nullptr;
-    m_currentPerson = nullptr;
-    m_currentTest = nullptr;
-    m_level = ENodeKind::Database;
     SelectionChanged();
 }
 
@@ -1145,10 +910,7 @@ bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
 }
 
 bool CZelBDBBrowserCtrl::CheckForChanges() {
-    QTreeWidgetItem* node = m_form->DBTree->currentItem();
-    const ENodeKind kind = Form::NodeKind(node);
-    const int id =
-        kind == ENodeKind::Group || kind == ENodeKind::Person ? RecordID(kind, Form::NodeObject(node)) : -1;
+    const int id = m_selection->FocusedNodeID();
     if (m_dataManager.GetDatabase().IsKeyRejected()) {
         return ReopenAfterKeyChange(id);
     }
@@ -1291,7 +1053,8 @@ bool CZelBDBBrowserCtrl::BackupDatabase() {
 
 bool CZelBDBBrowserCtrl::Synchronize() {
     const CChangeWatchPause pause(*this);
-    const int selected = m_level == ENodeKind::Group || m_level == ENodeKind::Person ? SelectedID() : -1;
+    const int selected =
+        GetLevel() == ENodeKind::Group || GetLevel() == ENodeKind::Person ? m_selection->SelectedID() : -1;
     QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
     if (!TSyncForm::Synchronize(parent, UserDialogs(), m_settingsController, m_dataManager)) {
         return false;
@@ -1305,7 +1068,8 @@ bool CZelBDBBrowserCtrl::Synchronize() {
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {
     const CChangeWatchPause pause(*this);
-    const int selected = m_level == ENodeKind::Group || m_level == ENodeKind::Person ? SelectedID() : -1;
+    const int selected =
+        GetLevel() == ENodeKind::Group || GetLevel() == ENodeKind::Person ? m_selection->SelectedID() : -1;
     QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
     if (!TDBConvertForm::Import(
             parent, UserDialogs(), m_dataManager,

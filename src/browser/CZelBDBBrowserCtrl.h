@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/CBrowserChangeWatch.h"
+#include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
 #include "browser/CaZelDBBrowserCtrl.h"
 
@@ -44,15 +45,15 @@ public:
 
     void RebuildTree(int idToSelect);
     // The kind of the selected record (the database node when nothing below it is selected).
-    ENodeKind GetLevel() const;
-    EBrowserMode GetMode() const;
-    CZelGroup* GetCurrentGroup() const;
-    CZelPerson* GetCurrentPerson() const;
-    CZelTest* GetCurrentTest() const;
+    ENodeKind GetLevel() const { return m_selection->Level(); }
+    EBrowserMode GetMode() const { return Mode; }
+    CZelGroup* GetCurrentGroup() const { return m_selection->Group(); }
+    CZelPerson* GetCurrentPerson() const { return m_selection->Person(); }
+    CZelTest* GetCurrentTest() const { return m_selection->Test(); }
     // The test of the focused contents row, if that row is a test.
-    CZelTest* FocusedTest() const;
+    CZelTest* FocusedTest() const { return m_selection->FocusedTest(); }
     // The tests shown in the contents list (for comparing collected tests).
-    QList<CZelTest*> ContentsTests() const;
+    QList<CZelTest*> ContentsTests() const { return m_selection->ContentsTests(); }
 
     void DeleteSelected() override;
     // kind 1 group, 2 person.
@@ -160,15 +161,6 @@ private:
     // The file's key was changed by another program: opens it again (asking for the password when
     // needed) and reloads; false when it cannot be opened.
     bool ReopenAfterKeyChange(int idToSelect);
-    // The records by ID, as the data manager holds them now: a dialog may have been open across a
-    // reload, so what it worked on is found again before anything is written.
-    CZelGroup* FindGroup(int id);
-    CZelPerson* FindPerson(int id);
-    CZelTest* FindTest(int id);
-    // The record a node kind and ID stand for now, or none.
-    void* FindRecord(ENodeKind kind, int id);
-    // The ID of the selected record; -1 for the database node.
-    int SelectedID() const;
     // Removes the shortcuts of the record and of everything below it.
     void RemoveFromContainerBelow(ENodeKind kind, void* object);
     void UpdateCommands();
@@ -185,10 +177,6 @@ private:
     CZelBSettingsCtrl& m_settingsController;
     std::unique_ptr<TBaseDBBrowserForm> m_form;
 
-    ENodeKind m_level = ENodeKind::Database;
-    CZelGroup* m_currentGroup = nullptr;
-    CZelPerson* m_currentPerson = nullptr;
-    CZelTest* m_currentTest = nullptr;
     std::vector<CDataReference> m_container;
     int m_containerFilter = 0;
     // Whether the contents list shows search results (a new search is run after a deletion).
@@ -211,4 +199,5 @@ private:
         int id = -1;
     } m_searchBase;
     std::unique_ptr<CBrowserChangeWatch> m_watch;
+    std::unique_ptr<CBrowserSelection> m_selection;
 };
