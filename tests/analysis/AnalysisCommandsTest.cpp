@@ -10,10 +10,10 @@
 #include "analysis/ui/FComparisonForm.h"
 #include "app/CZelBMainCtrl.h"
 #include "app/FMainForm.h"
-#include "app/SettingsFixture.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "data/CZelBDataManager.h"
 #include "records/CZelGroup.h"
+#include "support/SettingsFixture.h"
 
 namespace {
 
