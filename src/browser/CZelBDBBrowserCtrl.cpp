@@ -10,7 +10,9 @@
 #include <map>
 
 #include "analysis/report/CZelExportCommands.h"
+#include "browser/CBrowserContainer.h"
 #include "browser/CBrowserRecords.h"
+#include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
@@ -75,6 +77,8 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
     m_watch = std::make_unique<CBrowserChangeWatch>(*m_form->TriggerTimer);
     m_selection =
         std::make_unique<CBrowserSelection>(*m_form, m_dataManager, *m_watch, [this] { SelectionChanged(); });
+    m_container = std::make_unique<CBrowserContainer>(*m_form, m_dataManager);
+    m_search = std::make_unique<CBrowserSearch>(*m_form, m_dataManager, *m_selection, *m_container);
     m_form->OnTimer = [this] {
         if (!CheckForChanges()) {
             ReportDatabaseLost();
@@ -97,7 +101,7 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
 }
 
 CZelBDBBrowserCtrl::~CZelBDBBrowserCtrl() {
-    m_container.clear();
+    m_container->DropEntries();
     m_form.reset();
 }
 
@@ -178,7 +182,7 @@ void CZelBDBBrowserCtrl::DatabaseButtonClick(bool checked) {
     if (!EnterMode(DatabaseButton, checked, EBrowserMode::Database)) {
         return;
     }
-    m_searchShown = false;
+    m_search->Leave();
     m_form->ShowDatabasePanel();
     SelectionChanged();
 }
@@ -188,20 +192,7 @@ void CZelBDBBrowserCtrl::SearchButtonClick(bool checked) {
     if (!EnterMode(SearchButton, checked, EBrowserMode::Search)) {
         return;
     }
-    // The list stays as it is: a restricted search narrows what the user was looking at. What it
-    // showed is remembered, so that a reload can build it again before narrowing it once more.
-    if (previousMode != EBrowserMode::Search || !m_searchShown) {
-        m_searchSteps.clear();
-        m_searchShown = false;
-        m_searchBase = {};
-        if (previousMode == EBrowserMode::Container) {
-            m_searchBase.from = SearchBase::From::Container;
-        } else if (QTreeWidgetItem* node = m_form->DBTree->currentItem()) {
-            const ENodeKind kind = Form::NodeKind(node);
-            m_searchBase = {SearchBase::From::Node, kind,
-                            CBrowserRecords::RecordID(kind, Form::NodeObject(node))};
-        }
-    }
+    m_search->Enter(previousMode);
     m_form->ShowSearchPanel();
     SelectionChanged();
 }
@@ -210,7 +201,7 @@ void CZelBDBBrowserCtrl::ContainerButtonClick(bool checked) {
     if (!EnterMode(ContainerButton, checked, EBrowserMode::Container)) {
         return;
     }
-    m_searchShown = false;
+    m_search->Leave();
     m_form->ShowContainerPanel();
     ShowContainer();
     SelectionChanged();
@@ -460,28 +451,6 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
     }
 }
 
-void CZelBDBBrowserCtrl::RemoveFromContainerBelow(ENodeKind kind, void* object) {
-    std::vector<const void*> doomed{object};
-    auto addTests = [&](CZelPerson* person) {
-        for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
-             test = m_dataManager.NextTestOfPerson()) {
-            doomed.push_back(test);
-        }
-    };
-    if (kind == ENodeKind::Group) {
-        for (CZelPerson& person : static_cast<CZelGroup*>(object)->GetPersons()) {
-            doomed.push_back(&person);
-            addTests(&person);
-        }
-    } else if (kind == ENodeKind::Person) {
-        addTests(static_cast<CZelPerson*>(object));
-    }
-    std::stable_sort(m_container.begin(), m_container.end());
-    std::erase_if(m_container, [&](const CDataReference& entry) {
-        return std::find(doomed.begin(), doomed.end(), entry.object) != doomed.end();
-    });
-}
-
 void CZelBDBBrowserCtrl::DeleteSelected() {
     const CChangeWatchPause pause(*this);
     const ENodeKind kind = GetLevel();
@@ -524,7 +493,7 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     QTreeWidgetItem* dbNode = kind == ENodeKind::Test ? nullptr : m_form->FindDBNode(object);
     const bool dbNodeFocused = dbNode && tree->currentItem() == dbNode;
 
-    RemoveFromContainerBelow(kind, object);
+    m_container->RemoveBelow(kind, object);
     bool deleted = false;
     switch (kind) {
         case ENodeKind::Group:
@@ -573,225 +542,58 @@ void CZelBDBBrowserCtrl::DeleteSelected() {
     }
     if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_searchShown) {
-        RunLastSearch();
+    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
+        m_search->RunAgain();
     }
     SelectionChanged();
     UpdateCounts();
 }
 
-// ---- search ---------------------------------------------------------------------------------
+// ---- search and container ------------------------------------------------------------------
 
-bool CZelBDBBrowserCtrl::Matches(QString candidate, QString text, bool startsWith, bool caseSensitive) {
-    if (candidate.isEmpty() || text.isEmpty()) {
-        return false;
-    }
-    if (!caseSensitive) {
-        const QLocale locale;
-        candidate = locale.toUpper(candidate);
-        text = locale.toUpper(text);
-    }
-    return startsWith ? candidate.startsWith(text) : candidate.contains(text);
+void CZelBDBBrowserCtrl::Search(const QString& text, int typeIndex, bool startsWith, bool caseSensitive,
+                                bool wholeDatabase) {
+    m_search->Search(text, typeIndex, startsWith, caseSensitive, wholeDatabase);
 }
 
 void CZelBDBBrowserCtrl::SearchPersonTests(QTreeWidgetItem* node, const QString& text, bool startsWith,
                                            bool caseSensitive) {
-    CZelPerson* person = Form::NodeRecord<CZelPerson>(node);
-    if (!person) {
-        return;
-    }
-    for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
-         test = m_dataManager.NextTestOfPerson()) {
-        if (Matches(test->GetName(), text, startsWith, caseSensitive)) {
-            m_form->AddContentsRow(ENodeKind::Test, test, Form::TestCaption(test));
-        }
-    }
+    m_search->SearchPersonTests(node, text, startsWith, caseSensitive);
 }
-
-void CZelBDBBrowserCtrl::Search(const QString& text, int typeIndex, bool startsWith, bool caseSensitive,
-                                bool wholeDatabase) {
-    const SearchStep step{text, typeIndex, startsWith, caseSensitive, wholeDatabase};
-    if (wholeDatabase) {
-        m_searchSteps = {step};
-    } else {
-        m_searchSteps.push_back(step);
-    }
-    m_searchShown = true;
-    if (!wholeDatabase) {
-        NarrowContents(text, typeIndex, startsWith, caseSensitive);
-        return;
-    }
-    // The type index counts as the node kinds do: 0 all, 1 groups, 2 persons, 3 tests.
-    auto selected = [typeIndex](ENodeKind kind) { return typeIndex == 0 || typeIndex == KindNumber(kind); };
-    QTreeWidget* contents = m_form->ContentsTree;
-    const QSignalBlocker blocker(contents);
-    contents->setUpdatesEnabled(false);
-    contents->clear();
-    QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
-    for (int g = 0; root && g < root->childCount(); ++g) {
-        QTreeWidgetItem* groupNode = root->child(g);
-        if (selected(ENodeKind::Group) &&
-            Matches(Form::NodeCaption(groupNode), text, startsWith, caseSensitive)) {
-            m_form->CopyNodeToContents(groupNode);
-        }
-        for (int p = 0; p < groupNode->childCount(); ++p) {
-            QTreeWidgetItem* personNode = groupNode->child(p);
-            if (selected(ENodeKind::Person) &&
-                Matches(Form::NodeCaption(personNode), text, startsWith, caseSensitive)) {
-                m_form->CopyNodeToContents(personNode);
-            }
-            if (selected(ENodeKind::Test)) {
-                SearchPersonTests(personNode, text, startsWith, caseSensitive);
-            }
-        }
-    }
-    contents->setUpdatesEnabled(true);
-}
-
-void CZelBDBBrowserCtrl::NarrowContents(const QString& text, int typeIndex, bool startsWith,
-                                        bool caseSensitive) {
-    // Narrows the list as it stands; a test row is matched on its date caption here.
-    QTreeWidget* contents = m_form->ContentsTree;
-    const QSignalBlocker blocker(contents);
-    for (int i = contents->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = contents->topLevelItem(i);
-        const ENodeKind kind = Form::NodeKind(row);
-        if ((typeIndex != 0 && typeIndex != KindNumber(kind)) ||
-            !Matches(Form::NodeCaption(row), text, startsWith, caseSensitive)) {
-            delete contents->takeTopLevelItem(i);
-        }
-    }
-}
-
-void CZelBDBBrowserCtrl::ShowSearchBase() {
-    QTreeWidget* contents = m_form->ContentsTree;
-    {
-        const QSignalBlocker blocker(contents);
-        contents->clear();
-    }
-    if (m_searchBase.from == SearchBase::From::Container) {
-        ShowContainer();
-        return;
-    }
-    QTreeWidgetItem* node = nullptr;
-    if (m_searchBase.from != SearchBase::From::Node) {
-        node = nullptr;
-    } else if (m_searchBase.kind == ENodeKind::Database) {
-        node = m_form->DBTree->topLevelItem(0);
-    } else {
-        node = m_form->FindDBNode(
-            CBrowserRecords::FindRecord(m_dataManager, m_searchBase.kind, m_searchBase.id));
-    }
-    if (!node) {
-        return;
-    }
-    const QSignalBlocker blocker(contents);
-    if (Form::NodeKind(node) == ENodeKind::Person) {
-        ShowPersonTests(node);
-    } else {
-        for (int i = 0; i < node->childCount(); ++i) {
-            m_form->CopyNodeToContents(node->child(i));
-        }
-    }
-}
-
-void CZelBDBBrowserCtrl::RunLastSearch() {
-    // The rows pointed at records that may be gone: the searches run again on what is there now,
-    // a restricted one on the list it narrowed, built again from the records found by ID.
-    const std::vector<SearchStep> steps = m_searchSteps;
-    if (steps.empty() || !steps.front().wholeDatabase) {
-        ShowSearchBase();
-    }
-    for (const SearchStep& step : steps) {
-        Search(step.text, step.typeIndex, step.startsWith, step.caseSensitive, step.wholeDatabase);
-    }
-    m_searchSteps = steps;
-}
-
-// ---- container ------------------------------------------------------------------------------
 
 void CZelBDBBrowserCtrl::AddToContainer(QTreeWidgetItem* node) {
-    const ENodeKind kind = Form::NodeKind(node);
-    void* object = Form::NodeObject(node);
-    if (object && kind != ENodeKind::Database) {
-        m_container.push_back({KindNumber(kind), object, CBrowserRecords::RecordID(kind, object)});
-    }
+    m_container->Add(node);
 }
 
 void CZelBDBBrowserCtrl::AddAllToContainer() {
-    for (int i = 0; i < m_form->ContentsTree->topLevelItemCount(); ++i) {
-        AddToContainer(m_form->ContentsTree->topLevelItem(i));
-    }
+    m_container->AddAll();
 }
 
 void CZelBDBBrowserCtrl::AddTestsToContainer(QTreeWidgetItem* node) {
-    auto addTests = [this](CZelPerson* person) {
-        for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
-             test = m_dataManager.NextTestOfPerson()) {
-            m_container.push_back({KindNumber(ENodeKind::Test), test, test->GetID()});
-        }
-    };
-    if (CZelGroup* group = Form::NodeRecord<CZelGroup>(node)) {
-        for (CZelPerson& person : group->GetPersons()) {
-            addTests(&person);
-        }
-    } else if (CZelPerson* person = Form::NodeRecord<CZelPerson>(node)) {
-        if (person->GetGroup() && Form::NodeObject(m_form->DBTree->currentItem()) == person->GetGroup()) {
-            addTests(person);
-        }
-    }
+    m_container->AddTests(node);
 }
 
 void CZelBDBBrowserCtrl::RemoveFromContainer(QTreeWidgetItem* node) {
-    const CDataReference reference{KindNumber(Form::NodeKind(node)), Form::NodeObject(node)};
-    std::erase(m_container, reference);
+    m_container->Remove(node);
     ShowContainer();
     SelectionChanged();
 }
 
 void CZelBDBBrowserCtrl::RemoveDuplicates() {
-    std::stable_sort(m_container.begin(), m_container.end());
-    m_container.erase(std::unique(m_container.begin(), m_container.end()), m_container.end());
-    ShowContainer();
+    m_container->RemoveDuplicates();
 }
 
 void CZelBDBBrowserCtrl::ShowContainer() {
-    QTreeWidget* contents = m_form->ContentsTree;
-    {
-        const QSignalBlocker blocker(contents);
-        contents->setUpdatesEnabled(false);
-        contents->clear();
-        for (const CDataReference& entry : m_container) {
-            if (!entry.object || (m_containerFilter != 0 && m_containerFilter != entry.kind)) {
-                continue;
-            }
-            if (const CZelGroup* group = entry.Record<CZelGroup>()) {
-                m_form->AddContentsRow(ENodeKind::Group, entry.object, group->GetName());
-            } else if (const CZelPerson* person = entry.Record<CZelPerson>()) {
-                m_form->AddContentsRow(ENodeKind::Person, entry.object,
-                                       person->GetFirstName() + QLatin1Char(' ') + person->GetLastName());
-            } else if (const CZelTest* test = entry.Record<CZelTest>()) {
-                m_form->AddContentsRow(ENodeKind::Test, entry.object, Form::TestCaption(test));
-            }
-        }
-        contents->setUpdatesEnabled(true);
-    }
-    m_form->SetContainerCountText(ContainerCount());
+    m_container->Show();
 }
 
 void CZelBDBBrowserCtrl::ClearContainer() {
-    m_container.clear();
-    {
-        const QSignalBlocker blocker(m_form->ContentsTree);
-        m_form->ContentsTree->clear();
-    }
-    m_form->SetContainerCountText(0);
+    m_container->Clear();
     SelectionChanged();
 }
 
 void CZelBDBBrowserCtrl::SetContainerFilter(int kind) {
-    m_containerFilter = kind;
-    ShowContainer();
+    m_container->SetFilter(kind);
     SelectionChanged();
 }
 
@@ -841,35 +643,15 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
         return true;
     }
 
-    // Find the shortcuts again by ID; those whose record is gone are dropped.
-    std::map<std::pair<ENodeKind, int>, void*> records;
-    for (CZelGroup* group = m_dataManager.FirstGroup(); group; group = m_dataManager.NextGroup()) {
-        records[{ENodeKind::Group, group->GetID()}] = group;
-        for (CZelPerson& person : group->GetPersons()) {
-            records[{ENodeKind::Person, person.GetID()}] = &person;
-            for (CZelTest* test = m_dataManager.FirstTestOfPerson(&person); test;
-                 test = m_dataManager.NextTestOfPerson()) {
-                records[{ENodeKind::Test, test->GetID()}] = test;
-            }
-        }
-    }
-    std::vector<CDataReference> container;
-    for (CDataReference entry : m_container) {
-        auto found = records.find({entry.Kind(), entry.id});
-        if (found != records.end()) {
-            entry.object = found->second;
-            container.push_back(entry);
-        }
-    }
-    m_container = std::move(container);
+    m_container->FindAgain();
 
     RebuildTree(idToSelect);
     if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_searchShown) {
-        RunLastSearch();
+    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
+        m_search->RunAgain();
     } else if (Mode == EBrowserMode::Search) {
-        ShowSearchBase();
+        m_search->ShowBase();
     }
     m_selection->FocusRow(row);
     SelectionChanged();
@@ -878,7 +660,7 @@ bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
 
 void CZelBDBBrowserCtrl::EmptyViews() {
     m_selection->Clear();
-    m_container.clear();
+    m_container->DropEntries();
     SelectionChanged();
 }
 
@@ -1013,8 +795,8 @@ bool CZelBDBBrowserCtrl::ChangeDatabase() {
             const QSignalBlocker blocker(m_form->ContentsTree);
             m_form->ContentsTree->clear();
         }
-        m_container.clear();
-        m_searchShown = false;
+        m_container->DropEntries();
+        m_search->Leave();
         {
             // The tree to be rebuilt shows the database node as selected.
             const QSignalBlocker blocker(m_form->DBTree);
@@ -1160,22 +942,17 @@ void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) 
             moved = t;
         }
     }
-    for (CDataReference& entry : m_container) {
-        if (entry.object == test) {
-            entry.object = moved;
-        }
-    }
-    std::erase_if(m_container, [](const CDataReference& entry) { return !entry.object; });
+    m_container->FollowMovedTest(test, moved);
     {
         const QSignalBlocker blocker(m_form->ContentsTree);
         m_form->ContentsTree->clear();
     }
     if (Mode == EBrowserMode::Container) {
         ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_searchShown) {
-        RunLastSearch();
+    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
+        m_search->RunAgain();
     } else if (Mode == EBrowserMode::Search) {
-        ShowSearchBase();
+        m_search->ShowBase();
     }
     SelectionChanged();
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "browser/CBrowserChangeWatch.h"
+#include "browser/CBrowserContainer.h"
+#include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
 #include "browser/CaZelDBBrowserCtrl.h"
@@ -110,7 +112,7 @@ public:
     void DropOnGroup(QTreeWidgetItem* target);
     // Runs the search with the search panel's settings.
     void Search(const QString& text, int typeIndex, bool startsWith, bool caseSensitive, bool wholeDatabase);
-    const std::vector<CDataReference>& Container() const { return m_container; }
+    const std::vector<CDataReference>& Container() const { return m_container->Entries(); }
 
     // The editors; tests put stand-ins here. They write into the record only when they return true.
     std::function<bool(CZelGroup&)> EditGroup;
@@ -138,7 +140,7 @@ public:
     void RemoveDuplicates() override;
     void ExportGroupResults(CZelGroup* group) override;
     void ExportPersonResults(CZelPerson* person) override;
-    int ContainerCount() const override { return int(m_container.size()); }
+    int ContainerCount() const override { return m_container->Count(); }
     void AttachModeButtons() override;
     void SaveSettings() override;
     void SwapLeftRight(CZelTest* test) override;
@@ -161,43 +163,15 @@ private:
     // The file's key was changed by another program: opens it again (asking for the password when
     // needed) and reloads; false when it cannot be opened.
     bool ReopenAfterKeyChange(int idToSelect);
-    // Removes the shortcuts of the record and of everything below it.
-    void RemoveFromContainerBelow(ENodeKind kind, void* object);
     void UpdateCommands();
-    // Runs the searches since search mode was entered again on the reloaded records: a restricted
-    // search narrows the list it narrowed before, rebuilt from the records found again.
-    void RunLastSearch();
-    // Fills the contents list with what the search mode started from.
-    void ShowSearchBase();
-    void NarrowContents(const QString& text, int typeIndex, bool startsWith, bool caseSensitive);
-    static bool Matches(QString candidate, QString text, bool startsWith, bool caseSensitive);
 
     CZelBDataManager& m_dataManager;
     CZelMainCtrl* m_mainController = nullptr;
     CZelBSettingsCtrl& m_settingsController;
     std::unique_ptr<TBaseDBBrowserForm> m_form;
 
-    std::vector<CDataReference> m_container;
-    int m_containerFilter = 0;
-    // Whether the contents list shows search results (a new search is run after a deletion).
-    bool m_searchShown = false;
-    struct SearchStep {
-        QString text;
-        int typeIndex = 0;
-        bool startsWith = true;
-        bool caseSensitive = false;
-        bool wholeDatabase = true;
-    };
-    // The searches run since search mode was entered or since the last whole-database search.
-    std::vector<SearchStep> m_searchSteps;
-    // What the list showed when search mode was entered: the contents of a tree node (kind and
-    // ID of its record), the container, or nothing.
-    struct SearchBase {
-        enum class From { Nothing, Node, Container };
-        From from = From::Nothing;
-        ENodeKind kind = ENodeKind::Database;
-        int id = -1;
-    } m_searchBase;
     std::unique_ptr<CBrowserChangeWatch> m_watch;
     std::unique_ptr<CBrowserSelection> m_selection;
+    std::unique_ptr<CBrowserContainer> m_container;
+    std::unique_ptr<CBrowserSearch> m_search;
 };
