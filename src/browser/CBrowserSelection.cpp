@@ -189,18 +189,24 @@ void CBrowserSelection::AddTestNode(CZelTest* test) {
     m_test = test;
 }
 
-CBrowserSelection::CRowKey CBrowserSelection::FocusedRow() const {
-    QTreeWidgetItem* row = m_form.ContentsTree->currentItem();
-    const ENodeKind kind = Form::NodeKind(row);
-    return {kind, CBrowserRecords::RecordID(kind, Form::NodeObject(row))};
+void CBrowserSelection::ReleaseRecords() {
+    QTreeWidget* contents = m_form.ContentsTree;
+    m_releasedRowKind = Form::NodeKind(contents->currentItem());
+    m_releasedRowId = CBrowserRecords::RecordID(m_releasedRowKind, Form::NodeObject(contents->currentItem()));
+    {
+        // The rows point at the records about to be replaced.
+        const QSignalBlocker blocker(contents);
+        contents->clear();
+    }
+    ForgetRecords();
 }
 
-void CBrowserSelection::FocusRow(const CRowKey& key) {
+void CBrowserSelection::FocusReleasedRow() {
     QTreeWidget* contents = m_form.ContentsTree;
-    for (int i = 0; key.id >= 0 && i < contents->topLevelItemCount(); ++i) {
+    for (int i = 0; m_releasedRowId >= 0 && i < contents->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = contents->topLevelItem(i);
-        if (Form::NodeKind(row) == key.kind &&
-            CBrowserRecords::RecordID(key.kind, Form::NodeObject(row)) == key.id) {
+        if (Form::NodeKind(row) == m_releasedRowKind &&
+            CBrowserRecords::RecordID(m_releasedRowKind, Form::NodeObject(row)) == m_releasedRowId) {
             const QSignalBlocker blocker(contents);
             contents->setCurrentItem(row);
             break;

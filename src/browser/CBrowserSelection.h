@@ -30,8 +30,11 @@ public:
     void RebuildTree(int idToSelect, bool databaseMode);
     // Takes the selection from the focused contents row, else from the focused tree node.
     void Update();
-    // Forgets the selected records (their kind stays) before the records are read again.
-    void ForgetRecords();
+    // Before the records are read again: remembers the focused contents row by kind and ID,
+    // empties the list and forgets the selected records (their kind stays).
+    void ReleaseRecords();
+    // After the reload: focuses the remembered row again, if the list shows its record.
+    void FocusReleasedRow();
     // Empties both trees and forgets the selection, so that no view keeps a record.
     void Clear();
 
@@ -56,16 +59,9 @@ public:
     // one.
     void AddTestNode(CZelTest* test);
 
-    // A contents row by the kind and ID of its record, to be focused again after a reload.
-    struct CRowKey {
-        ENodeKind kind = ENodeKind::Database;
-        int id = -1;
-    };
-    CRowKey FocusedRow() const;
-    // Focuses the first row of the record, if the list shows it.
-    void FocusRow(const CRowKey& key);
-
 private:
+    void ForgetRecords();
+
     TBaseDBBrowserForm& m_form;
     CZelBDataManager& m_dataManager;
     CBrowserChangeWatch& m_watch;
@@ -75,4 +71,7 @@ private:
     CZelGroup* m_group = nullptr;
     CZelPerson* m_person = nullptr;
     CZelTest* m_test = nullptr;
+    // The focused contents row while the records are read again, by the kind and ID of its record.
+    ENodeKind m_releasedRowKind = ENodeKind::Database;
+    int m_releasedRowId = -1;
 };

@@ -11,6 +11,7 @@
 
 #include "analysis/report/CZelExportCommands.h"
 #include "browser/CBrowserContainer.h"
+#include "browser/CBrowserDatabaseSession.h"
 #include "browser/CBrowserRecords.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
@@ -19,14 +20,12 @@
 #include "browser/CZelMainCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
-#include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "maintenance/CZelParadoxImport.h"
 #include "maintenance/ui/FBackupZipForm.h"
 #include "maintenance/ui/FDBConvertForm.h"
 #include "maintenance/ui/FSyncForm.h"
 #include "platform/CDayNumber.h"
-#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CSideWords.h"
 #include "records/CZelGroup.h"
@@ -40,11 +39,6 @@ namespace {
 
 using Form = TBaseDBBrowserForm;
 
-const QString kPermissionHint = QStringLiteral(
-    "Stellen Sie sicher, dass Sie über Lese-/Schreiberlaubnis für die Datenbank und die "
-    "Programmverzeichnisse "
-    "verfügen.");
-const QString kEnding = QStringLiteral("Die Anwendung wird jetzt beendet.");
 const QString kGroupGone = QStringLiteral(
     "Die Gruppe wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
     "gespeichert.");
@@ -74,9 +68,11 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCt
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSettingsCtrl& settingsController)
     : m_dataManager(dataManager), m_settingsController(settingsController) {
     m_form = std::make_unique<TBaseDBBrowserForm>(nullptr, *this);
-    m_watch = std::make_unique<CBrowserChangeWatch>(*m_form->TriggerTimer);
-    m_selection =
-        std::make_unique<CBrowserSelection>(*m_form, m_dataManager, *m_watch, [this] { SelectionChanged(); });
+    m_session = std::make_unique<CBrowserDatabaseSession>(
+        m_dataManager, m_settingsController, *m_form->TriggerTimer, static_cast<CaBrowserViews&>(*this),
+        [this] { ReportDatabaseLost(); });
+    m_selection = std::make_unique<CBrowserSelection>(*m_form, m_dataManager, m_session->Watch(),
+                                                      [this] { SelectionChanged(); });
     m_container = std::make_unique<CBrowserContainer>(*m_form, m_dataManager);
     m_search = std::make_unique<CBrowserSearch>(*m_form, m_dataManager, *m_selection, *m_container);
     m_form->OnTimer = [this] {
@@ -446,9 +442,7 @@ void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
     }
     // The person's tests are filed under the person's record; moving the record in memory alone would
     // leave them behind, so the model is read again with the person in its new group.
-    if (!ReloadModel(moved.GetID())) {
-        ReportDatabaseLost();
-    }
+    m_session->ReloadAfterWrite(moved.GetID());
 }
 
 void CZelBDBBrowserCtrl::DeleteSelected() {
@@ -597,65 +591,61 @@ void CZelBDBBrowserCtrl::SetContainerFilter(int kind) {
     SelectionChanged();
 }
 
-// ---- reloading, change watch, switching the database ----------------------------------------
+// ---- the database session and the views around a reload ------------------------------------
 
-void CZelBDBBrowserCtrl::ShowIncompleteLoad() {
-    // Part of the records could not be read: an empty browser is better than one that offers
-    // persons without their tests. The next change of the file loads everything again.
-    const QString reason = m_dataManager.GetDatabase().GetErrorMessage();
-    EmptyViews();
-    const CChangeWatchPause pause(*this);
-    UserDialogs().Error(
-        QStringLiteral("Die Datenbank konnte nicht vollständig geladen werden:\n%1\n\n"
-                       "Die Ansicht bleibt leer, bis die Datenbank wieder gelesen werden kann. "
-                       "Öffnen Sie sie dazu erneut über „Datenbank wechseln“ oder starten Sie "
-                       "das Programm neu.")
-            .arg(reason.isEmpty() ? QStringLiteral("(unbekannter Fehler)") : reason));
+bool CZelBDBBrowserCtrl::CheckForChanges() {
+    return m_session->CheckForChanges(m_selection->FocusedNodeID());
 }
 
-bool CZelBDBBrowserCtrl::ReloadModel(int idToSelect) {
-    QTreeWidget* contents = m_form->ContentsTree;
-    const CBrowserSelection::CRowKey row = m_selection->FocusedRow();
-    {
-        // The rows point at the records about to be replaced.
-        const QSignalBlocker blocker(contents);
-        contents->clear();
-    }
-    m_selection->ForgetRecords();
-    bool loaded = false;
-    try {
-        loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
-    } catch (const std::exception& error) {
-        if (m_dataManager.GetDatabase().IsKeyRejected()) {
-            return ReopenAfterKeyChange(idToSelect);
-        }
-        EmptyViews();
-        SetChangeWatch(false);
-        UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
-                              QStringLiteral("\n\n") + kEnding);
-        return false;
-    }
-    if (!loaded) {
-        if (m_dataManager.GetDatabase().IsKeyRejected()) {
-            return ReopenAfterKeyChange(idToSelect);
-        }
-        ShowIncompleteLoad();
-        return true;
-    }
+void CZelBDBBrowserCtrl::SetChangeWatch(bool on) {
+    m_session->Watch().Set(on);
+}
 
+bool CZelBDBBrowserCtrl::IsChangeWatchRunning() const {
+    return m_session->Watch().IsRunning();
+}
+
+CZelBDBBrowserCtrl::CChangeWatchPause::CChangeWatchPause(CZelBDBBrowserCtrl& browser)
+    : m_pause(browser.m_session->Watch()) {}
+
+bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<QByteArray>& key) {
+    return m_session->OpenDatabase(file, key);
+}
+
+bool CZelBDBBrowserCtrl::ChangeDatabase() {
+    return m_session->ChangeDatabase(m_mainController);
+}
+
+void CZelBDBBrowserCtrl::ReleaseRecords() {
+    m_selection->ReleaseRecords();
+}
+
+void CZelBDBBrowserCtrl::ShowReloaded(int idToSelect) {
     m_container->FindAgain();
-
     RebuildTree(idToSelect);
-    if (Mode == EBrowserMode::Container) {
-        ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
-        m_search->RunAgain();
-    } else if (Mode == EBrowserMode::Search) {
-        m_search->ShowBase();
-    }
-    m_selection->FocusRow(row);
+    ShowListAgain();
+    m_selection->FocusReleasedRow();
     SelectionChanged();
-    return true;
+}
+
+void CZelBDBBrowserCtrl::ShowOtherDatabase() {
+    {
+        const QSignalBlocker blocker(m_form->ContentsTree);
+        m_form->ContentsTree->clear();
+    }
+    m_container->DropEntries();
+    m_search->Leave();
+    {
+        // The tree to be rebuilt shows the database node as selected.
+        const QSignalBlocker blocker(m_form->DBTree);
+        m_form->DBTree->clear();
+    }
+    RebuildTree(-1);
+    ClearContainer();
+    if (Mode == EBrowserMode::Database) {
+        m_form->RefreshViews();
+    }
+    SelectionChanged();
 }
 
 void CZelBDBBrowserCtrl::EmptyViews() {
@@ -664,154 +654,14 @@ void CZelBDBBrowserCtrl::EmptyViews() {
     SelectionChanged();
 }
 
-bool CZelBDBBrowserCtrl::ReopenAfterKeyChange(int idToSelect) {
-    // Another program changed the encryption of the file in place: this connection's key no longer
-    // reads it. The questions below are modal and hold the change watch off, so nothing of the old
-    // model is used until the reload replaces it; the views keep showing it so that the selection can
-    // be found again.
-    const CChangeWatchPause pause(*this);
-    CaZelDatabase& db = m_dataManager.GetDatabase();
-    const QString file = db.GetPath();
-    UserDialogs().Message(
-        QStringLiteral("Die Verschlüsselung der Datenbank wurde von einem anderen Programm geändert.\n"
-                       "Die Datenbank wird neu geöffnet; geben Sie gegebenenfalls ihr Passwort ein."));
-    const CZelKeyProbe::Result result =
-        CZelKeyProbe::Probe(db, file, std::nullopt, GetSettings().GetDefaultKey(), UserDialogs());
-    if (result.outcome != CZelKeyProbe::Outcome::Opened) {
-        // Nothing is left to watch; the owner ends the program.
-        EmptyViews();
-        SetChangeWatch(false);
-        const QString message = CZelKeyProbe::FailureMessage(result, file);
-        if (!message.isEmpty()) {
-            UserDialogs().Message(message);
-        }
-        return false;
+void CZelBDBBrowserCtrl::ShowListAgain() {
+    if (Mode == EBrowserMode::Container) {
+        ShowContainer();
+    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
+        m_search->RunAgain();
+    } else if (Mode == EBrowserMode::Search) {
+        m_search->ShowBase();
     }
-    RememberEncryption(result.mode);
-    return ReloadModel(idToSelect);
-}
-
-bool CZelBDBBrowserCtrl::CheckForChanges() {
-    const int id = m_selection->FocusedNodeID();
-    if (m_dataManager.GetDatabase().IsKeyRejected()) {
-        return ReopenAfterKeyChange(id);
-    }
-    if (m_dataManager.GetDatabase().IsUnchanged()) {
-        return true;
-    }
-    return ReloadModel(id);
-}
-
-void CZelBDBBrowserCtrl::SetChangeWatch(bool on) {
-    m_watch->Set(on);
-}
-
-bool CZelBDBBrowserCtrl::IsChangeWatchRunning() const {
-    return m_watch->IsRunning();
-}
-
-CZelBDBBrowserCtrl::CChangeWatchPause::CChangeWatchPause(CZelBDBBrowserCtrl& browser)
-    : m_pause(*browser.m_watch) {}
-
-bool CZelBDBBrowserCtrl::OpenDatabase(const QString& file, const std::optional<QByteArray>& key) {
-    const CZelKeyProbe::Result result = CZelKeyProbe::Probe(m_dataManager.GetDatabase(), file, key,
-                                                            GetSettings().GetDefaultKey(), UserDialogs());
-    if (result.outcome == CZelKeyProbe::Outcome::CannotOpen) {
-        UserDialogs().Message(
-            QStringLiteral("Die Datenbank kann von dieser Lokalisation nicht initialisiert werden!"));
-        return false;
-    }
-    if (result.outcome != CZelKeyProbe::Outcome::Opened) {
-        const QString message = CZelKeyProbe::FailureMessage(result, file);
-        if (!message.isEmpty()) {
-            UserDialogs().Error(message);
-        }
-        return false;
-    }
-    GetSettings().SetDatabasePath(file);
-    // The file opened with the caller's own key: its kind (built-in or password) is already recorded.
-    const bool ownKey = result.mode == 0 && key && !key->isEmpty();
-    if (!ownKey) {
-        RememberEncryption(result.mode);
-    }
-    return true;
-}
-
-void CZelBDBBrowserCtrl::RememberEncryption(int mode) {
-    CZelBSettings& settings = GetSettings();
-    if (mode != settings.GetEncryption()) {
-        settings.SetEncryption(mode);
-        m_settingsController.Save();
-    }
-}
-
-bool CZelBDBBrowserCtrl::ChangeDatabase() {
-    const CChangeWatchPause pause(*this);
-    CaZelDatabase& db = m_dataManager.GetDatabase();
-    const QString oldFile = db.GetPath();
-    const QString file =
-        UserDialogs().GetOpenFileName(QStringLiteral("Laden der Datenbank"), oldFile,
-                                      QStringLiteral("Dateien der SQLite-Datenbank (*.s3db)"));
-    // The settings file holds the path in Windows-1252; a path it cannot hold would be lost there
-    // and the next start would open the previous database.
-    if (!file.isEmpty() && CWin1252::CheckEncodable(file)) {
-        std::optional<QByteArray> oldKey = db.CopyKey();
-        if (oldKey) {
-            *oldKey = oldKey->trimmed();
-        }
-        if (!OpenDatabase(file, std::nullopt) && !OpenDatabase(oldFile, oldKey)) {
-            // Neither the new nor the old database is open: there is nothing left to work on, and
-            // the caller ends the program.
-            EmptyViews();
-            SetChangeWatch(false);
-            return false;
-        }
-        bool loaded = false;
-        try {
-            loaded = m_dataManager.ReloadGroupsAndPersons() && m_dataManager.OpenCatalogueAndTests();
-            // The other database gets the standard data too: the delivered catalogue when it has no
-            // machine, the catalogue upgrade in any case. A half-read file gets nothing: its
-            // machines may only look missing.
-            if (loaded && m_mainController) {
-                m_mainController->LoadDefaultMachines();
-            } else if (loaded) {
-                m_dataManager.EnsureBuiltInMachines();
-            }
-        } catch (const std::exception& error) {
-            EmptyViews();
-            SetChangeWatch(false);
-            UserDialogs().Message(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") + kPermissionHint +
-                                  QStringLiteral("\n\n") + kEnding);
-            return false;
-        }
-        if (!loaded) {
-            // The file stays open and named in the settings, so that it is read again once it can be.
-            ShowIncompleteLoad();
-            SaveSettings();
-            SetChangeWatch(true);
-            return true;
-        }
-        {
-            const QSignalBlocker blocker(m_form->ContentsTree);
-            m_form->ContentsTree->clear();
-        }
-        m_container->DropEntries();
-        m_search->Leave();
-        {
-            // The tree to be rebuilt shows the database node as selected.
-            const QSignalBlocker blocker(m_form->DBTree);
-            m_form->DBTree->clear();
-        }
-        RebuildTree(-1);
-        ClearContainer();
-        if (Mode == EBrowserMode::Database) {
-            m_form->RefreshViews();
-        }
-        SelectionChanged();
-        SaveSettings();
-    }
-    SetChangeWatch(true);
-    return true;
 }
 
 void CZelBDBBrowserCtrl::SaveSettings() {
@@ -842,9 +692,7 @@ bool CZelBDBBrowserCtrl::Synchronize() {
         return false;
     }
     // The merge wrote into the open file too: every record is read again.
-    if (!ReloadModel(selected)) {
-        ReportDatabaseLost();
-    }
+    m_session->ReloadAfterWrite(selected);
     return true;
 }
 
@@ -860,9 +708,7 @@ bool CZelBDBBrowserCtrl::ImportOldDatabase() {
     }
     // The import records itself as done in the settings.
     m_settingsController.Save();
-    if (!ReloadModel(selected)) {
-        ReportDatabaseLost();
-    }
+    m_session->ReloadAfterWrite(selected);
     return true;
 }
 
@@ -947,12 +793,6 @@ void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) 
         const QSignalBlocker blocker(m_form->ContentsTree);
         m_form->ContentsTree->clear();
     }
-    if (Mode == EBrowserMode::Container) {
-        ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
-        m_search->RunAgain();
-    } else if (Mode == EBrowserMode::Search) {
-        m_search->ShowBase();
-    }
+    ShowListAgain();
     SelectionChanged();
 }

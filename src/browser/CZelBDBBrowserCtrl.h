@@ -10,9 +10,11 @@
 
 #include "browser/CBrowserChangeWatch.h"
 #include "browser/CBrowserContainer.h"
+#include "browser/CBrowserDatabaseSession.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
+#include "browser/CaBrowserViews.h"
 #include "browser/CaZelDBBrowserCtrl.h"
 
 class CZelBDataManager;
@@ -28,7 +30,7 @@ class TBaseDBBrowserForm;
 // The database browser: the tree of groups and persons, the contents list, the search and the
 // container of shortcuts; creating, editing, moving and deleting records; switching the database.
 // The main window reaches the browser only through these operations.
-class CZelBDBBrowserCtrl : public CaZelDBBrowserCtrl {
+class CZelBDBBrowserCtrl : public CaZelDBBrowserCtrl, private CaBrowserViews {
 public:
     CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
                        CZelBSettingsCtrl& settingsController);
@@ -151,18 +153,13 @@ private:
     void RaiseOtherModeButtons(QToolButton* pressed);
     // The common part of the three mode buttons; false when the click closed the panel.
     bool EnterMode(QToolButton* button, bool checked, EBrowserMode mode);
-    // Reloads every record from the database and finds the container's shortcuts again. False when
-    // the database can no longer be read at all.
-    bool ReloadModel(int idToSelect);
-    // Clears tree, list and container and forgets the selection, so that no view keeps a record.
-    void EmptyViews();
-    // After a load that read only part of the records: empties the views and shows the engine's text.
-    void ShowIncompleteLoad();
-    // Records in the settings how the open file is encrypted (0 none, 1 built-in key, 2 password).
-    void RememberEncryption(int mode);
-    // The file's key was changed by another program: opens it again (asking for the password when
-    // needed) and reloads; false when it cannot be opened.
-    bool ReopenAfterKeyChange(int idToSelect);
+    // CaBrowserViews
+    void ReleaseRecords() override;
+    void ShowReloaded(int idToSelect) override;
+    void ShowOtherDatabase() override;
+    void EmptyViews() override;
+    // Fills the contents list of the container or search mode again from the records as they are now.
+    void ShowListAgain();
     void UpdateCommands();
 
     CZelBDataManager& m_dataManager;
@@ -170,7 +167,7 @@ private:
     CZelBSettingsCtrl& m_settingsController;
     std::unique_ptr<TBaseDBBrowserForm> m_form;
 
-    std::unique_ptr<CBrowserChangeWatch> m_watch;
+    std::unique_ptr<CBrowserDatabaseSession> m_session;
     std::unique_ptr<CBrowserSelection> m_selection;
     std::unique_ptr<CBrowserContainer> m_container;
     std::unique_ptr<CBrowserSearch> m_search;
