@@ -44,6 +44,10 @@ public:
     CZelTest* Test() const { return m_test; }
     // The ID of the selected record; -1 for the database node.
     int SelectedID() const;
+    // The ID of the selected group or person; -1 for a test or the database node.
+    int SelectedGroupOrPersonID() const {
+        return m_level == ENodeKind::Group || m_level == ENodeKind::Person ? SelectedID() : -1;
+    }
     // The ID of the group or person of the focused tree node; -1 for any other node.
     int FocusedNodeID() const;
     // The test of the focused contents row, if that row is a test.

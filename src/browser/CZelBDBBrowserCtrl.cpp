@@ -9,9 +9,9 @@
 #include <exception>
 #include <map>
 
-#include "analysis/report/CZelExportCommands.h"
 #include "browser/CBrowserContainer.h"
 #include "browser/CBrowserDatabaseSession.h"
+#include "browser/CBrowserMaintenanceCommands.h"
 #include "browser/CBrowserRecords.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
@@ -21,10 +21,6 @@
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CaZelDatabase.h"
-#include "maintenance/CZelParadoxImport.h"
-#include "maintenance/ui/FBackupZipForm.h"
-#include "maintenance/ui/FDBConvertForm.h"
-#include "maintenance/ui/FSyncForm.h"
 #include "platform/CDayNumber.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CSideWords.h"
@@ -74,6 +70,8 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
     m_selection = std::make_unique<CBrowserSelection>(*m_form, m_dataManager, m_session->Watch(),
                                                       [this] { SelectionChanged(); });
     m_container = std::make_unique<CBrowserContainer>(*m_form, m_dataManager);
+    m_commands =
+        std::make_unique<CBrowserMaintenanceCommands>(m_dataManager, m_settingsController, *m_session);
     m_search = std::make_unique<CBrowserSearch>(*m_form, m_dataManager, *m_selection, *m_container);
     m_form->OnTimer = [this] {
         if (!CheckForChanges()) {
@@ -675,71 +673,28 @@ void CZelBDBBrowserCtrl::ShowDatabaseInfo() {
     }
 }
 
+QWidget* CZelBDBBrowserCtrl::DialogParent() const {
+    return m_mainController ? m_mainController->GetMainWindow() : m_form.get();
+}
+
 bool CZelBDBBrowserCtrl::BackupDatabase() {
-    const CChangeWatchPause pause(*this);
-    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
-    CaZelDatabase& database = m_dataManager.GetDatabase();
-    return TBackupZipForm::Backup(parent, UserDialogs(), database, database.GetPath(),
-                                  m_settingsController.BackupFolder());
+    return m_commands->Backup(DialogParent());
 }
 
 bool CZelBDBBrowserCtrl::Synchronize() {
-    const CChangeWatchPause pause(*this);
-    const int selected =
-        GetLevel() == ENodeKind::Group || GetLevel() == ENodeKind::Person ? m_selection->SelectedID() : -1;
-    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
-    if (!TSyncForm::Synchronize(parent, UserDialogs(), m_settingsController, m_dataManager)) {
-        return false;
-    }
-    // The merge wrote into the open file too: every record is read again.
-    m_session->ReloadAfterWrite(selected);
-    return true;
+    return m_commands->Synchronize(DialogParent(), m_selection->SelectedGroupOrPersonID());
 }
 
 bool CZelBDBBrowserCtrl::ImportOldDatabase() {
-    const CChangeWatchPause pause(*this);
-    const int selected =
-        GetLevel() == ENodeKind::Group || GetLevel() == ENodeKind::Person ? m_selection->SelectedID() : -1;
-    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
-    if (!TDBConvertForm::Import(
-            parent, UserDialogs(), m_dataManager,
-            CZelParadoxImport::OldDatabaseFolder(CZelSettingsCtrl::ChosenDocumentsFolder()))) {
-        return false;
-    }
-    // The import records itself as done in the settings.
-    m_settingsController.Save();
-    m_session->ReloadAfterWrite(selected);
-    return true;
+    return m_commands->ImportOldDatabase(DialogParent(), m_selection->SelectedGroupOrPersonID());
 }
 
 void CZelBDBBrowserCtrl::ExportGroupResults(CZelGroup* group) {
-    if (!group) {
-        return;
-    }
-    const CChangeWatchPause pause(*this);
-    std::vector<CZelTest*> tests;
-    for (const CZelPerson& person : group->GetPersons()) {
-        for (CZelTest* test = m_dataManager.FirstTestOfPerson(&person); test;
-             test = m_dataManager.NextTestOfPerson()) {
-            tests.push_back(test);
-        }
-    }
-    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
-    CZelExportCommands::ExportResults(parent, m_dataManager, tests);
+    m_commands->ExportGroupResults(DialogParent(), group);
 }
 
 void CZelBDBBrowserCtrl::ExportPersonResults(CZelPerson* person) {
-    if (!person) {
-        return;
-    }
-    const CChangeWatchPause pause(*this);
-    std::vector<CZelTest*> tests;
-    for (CZelTest* test = m_dataManager.FirstTestOfPerson(person); test;
-         test = m_dataManager.NextTestOfPerson()) {
-        tests.push_back(test);
-    }
-    QWidget* parent = m_mainController ? m_mainController->GetMainWindow() : m_form.get();
-    CZelExportCommands::ExportResults(parent, m_dataManager, tests);
+    m_commands->ExportPersonResults(DialogParent(), person);
 }
 
 // ---- test corrections -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "browser/CBrowserChangeWatch.h"
 #include "browser/CBrowserContainer.h"
 #include "browser/CBrowserDatabaseSession.h"
+#include "browser/CBrowserMaintenanceCommands.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
@@ -161,6 +162,8 @@ private:
     // Fills the contents list of the container or search mode again from the records as they are now.
     void ShowListAgain();
     void UpdateCommands();
+    // The window that the browser's dialogs belong to: the main window, else the browser's own.
+    QWidget* DialogParent() const;
 
     CZelBDataManager& m_dataManager;
     CZelMainCtrl* m_mainController = nullptr;
@@ -171,4 +174,5 @@ private:
     std::unique_ptr<CBrowserSelection> m_selection;
     std::unique_ptr<CBrowserContainer> m_container;
     std::unique_ptr<CBrowserSearch> m_search;
+    std::unique_ptr<CBrowserMaintenanceCommands> m_commands;
 };
