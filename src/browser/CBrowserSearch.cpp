@@ -160,3 +160,13 @@ void CBrowserSearch::RunAgain() {
     }
     m_steps = steps;
 }
+
+void CBrowserSearch::ShowListAgain(EBrowserMode mode) {
+    if (mode == EBrowserMode::Container) {
+        m_container.Show();
+    } else if (mode == EBrowserMode::Search && m_resultsShown) {
+        RunAgain();
+    } else if (mode == EBrowserMode::Search) {
+        ShowBase();
+    }
+}

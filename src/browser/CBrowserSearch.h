@@ -36,6 +36,9 @@ public:
     void RunAgain();
     // Fills the contents list with what search mode started from.
     void ShowBase();
+    // Fills the contents list again from the records as they are now when mode shows a list of its
+    // own: the container, or the search results or what the search starts from.
+    void ShowListAgain(EBrowserMode mode);
 
     // Empty texts never match; unless case-sensitive, both are compared in the locale's upper case.
     static bool Matches(QString candidate, QString text, bool startsWith, bool caseSensitive);

@@ -12,7 +12,7 @@
 #include "browser/CBrowserContainer.h"
 #include "browser/CBrowserDatabaseSession.h"
 #include "browser/CBrowserMaintenanceCommands.h"
-#include "browser/CBrowserRecords.h"
+#include "browser/CBrowserRecordCommands.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CZelEditGroupCtrl.h"
@@ -30,28 +30,6 @@
 #include "records/CZelTest.h"
 #include "settings/CZelBSettingsCtrl.h"
 #include "settings/CZelSettings.h"
-
-namespace {
-
-using Form = TBaseDBBrowserForm;
-
-const QString kGroupGone = QStringLiteral(
-    "Die Gruppe wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
-    "gespeichert.");
-const QString kPersonGone = QStringLiteral(
-    "Die Person wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die Änderungen wurden nicht "
-    "gespeichert.");
-
-// The hourglass while the database works.
-class CWaitCursor {
-public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
-
-}  // namespace
 
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
                                        CZelBSettingsCtrl& settingsController)
@@ -73,6 +51,8 @@ CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelBSetti
     m_commands =
         std::make_unique<CBrowserMaintenanceCommands>(m_dataManager, m_settingsController, *m_session);
     m_search = std::make_unique<CBrowserSearch>(*m_form, m_dataManager, *m_selection, *m_container);
+    m_records =
+        std::make_unique<CBrowserRecordCommands>(*this, *m_selection, *m_container, *m_search, *m_session);
     m_form->OnTimer = [this] {
         if (!CheckForChanges()) {
             ReportDatabaseLost();
@@ -231,7 +211,7 @@ void CZelBDBBrowserCtrl::UpdateCounts() {
 }
 
 void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
-    const ENodeKind kind = Form::NodeKind(node);
+    const ENodeKind kind = TBaseDBBrowserForm::NodeKind(node);
     if (kind == ENodeKind::Test) {
         OpenTest(node);
         return;
@@ -239,7 +219,7 @@ void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
     if (kind != ENodeKind::Group && kind != ENodeKind::Person) {
         return;
     }
-    QTreeWidgetItem* dbNode = m_form->FindDBNode(Form::NodeObject(node));
+    QTreeWidgetItem* dbNode = m_form->FindDBNode(TBaseDBBrowserForm::NodeObject(node));
     if (!dbNode) {
         return;
     }
@@ -251,7 +231,7 @@ void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
 }
 
 void CZelBDBBrowserCtrl::OpenTest(QTreeWidgetItem* node) {
-    if (CZelTest* test = Form::NodeRecord<CZelTest>(node); test && m_mainController) {
+    if (CZelTest* test = TBaseDBBrowserForm::NodeRecord<CZelTest>(node); test && m_mainController) {
         // The analysis may be a modal window on this test.
         const CChangeWatchPause pause(*this);
         m_mainController->AnalyseTest(test);
@@ -286,259 +266,31 @@ void CZelBDBBrowserCtrl::AddTestNode(CZelTest* test) {
 // ---- creating, editing, moving, deleting ----------------------------------------------------
 
 void CZelBDBBrowserCtrl::AddGroup() {
-    const CChangeWatchPause pause(*this);
-    CZelGroup group;
-    if (!EditGroup || !EditGroup(group)) {
-        return;
-    }
-    CZelGroup* stored = m_dataManager.AddGroup(group);
-    if (!stored) {
-        return;
-    }
-    QTreeWidgetItem* root = m_form->DBTree->topLevelItem(0);
-    if (root) {
-        m_form->AddChildNode(root, ENodeKind::Group, stored, stored->GetName());
-        if (m_form->DBTree->currentItem() == root) {
-            m_form->RefreshViews();
-        }
-    }
-    UpdateCounts();
+    m_records->AddGroup();
 }
 
 void CZelBDBBrowserCtrl::AddPerson() {
-    const CChangeWatchPause pause(*this);
-    if (!GetCurrentGroup() || !m_form->FindDBNode(GetCurrentGroup())) {
-        return;
-    }
-    const int groupId = GetCurrentGroup()->GetID();
-    CZelPerson person(GetCurrentGroup());
-    if (!EditPerson || !EditPerson(person, true)) {
-        return;
-    }
-    // The group is taken as it is now, not as it was when the editor opened.
-    CZelGroup* group = CBrowserRecords::FindGroup(m_dataManager, groupId);
-    QTreeWidgetItem* groupNode = m_form->FindDBNode(group);
-    if (!group || !groupNode) {
-        UserDialogs().Message(kGroupGone);
-        return;
-    }
-    person.SetGroup(group);
-    if (!m_dataManager.AddPerson(person)) {
-        return;
-    }
-    CZelPerson& stored = group->GetPersons().back();
-    m_form->AddChildNode(groupNode, ENodeKind::Person, &stored, Form::PersonCaption(&stored));
-    m_form->RefreshViews();
-    UpdateCounts();
+    m_records->AddPerson();
 }
 
 void CZelBDBBrowserCtrl::EditSelected(int kind) {
-    const CChangeWatchPause pause(*this);
-    QString caption;
-    void* record = nullptr;
-    if (kind == KindNumber(ENodeKind::Group) && GetCurrentGroup()) {
-        // The editor works on a copy: memory changes only once the database took the change. The
-        // record is found again by ID afterwards, for the data may have been read again meanwhile.
-        const int id = GetCurrentGroup()->GetID();
-        CZelGroup edited(*GetCurrentGroup());
-        if (!EditGroup || !EditGroup(edited)) {
-            return;
-        }
-        CZelGroup* group = CBrowserRecords::FindGroup(m_dataManager, id);
-        if (!group) {
-            UserDialogs().Message(kGroupGone);
-            return;
-        }
-        if (!m_dataManager.UpdateGroup(edited)) {
-            return;
-        }
-        group->SetName(edited.GetName());
-        group->SetContactLastName(edited.GetContactLastName());
-        group->SetContactFirstName(edited.GetContactFirstName());
-        group->SetContactPhone(edited.GetContactPhone());
-        group->SetContactEmail(edited.GetContactEmail());
-        group->SetAdditionalInfo(edited.GetAdditionalInfo());
-        caption = group->GetName();
-        record = group;
-    } else if (kind == KindNumber(ENodeKind::Person) && GetCurrentPerson()) {
-        const int id = GetCurrentPerson()->GetID();
-        CZelPerson edited(*GetCurrentPerson());
-        if (!EditPerson || !EditPerson(edited, false)) {
-            return;
-        }
-        CZelPerson* person = CBrowserRecords::FindPerson(m_dataManager, id);
-        if (!person) {
-            UserDialogs().Message(kPersonGone);
-            return;
-        }
-        // The copy still names the group the person had when the editor opened.
-        edited.SetGroup(person->GetGroup());
-        if (!m_dataManager.UpdatePerson(edited)) {
-            return;
-        }
-        *person = edited;
-        caption = Form::PersonCaption(person);
-        record = person;
-    } else {
-        return;
-    }
-    // The node keeps its picture, which follows the person's sex.
-    if (QTreeWidgetItem* node = m_form->FindDBNode(record)) {
-        m_form->UpdateNode(node, caption);
-    }
-    m_form->DBTree->viewport()->update();
-    if (Mode == EBrowserMode::Database) {
-        m_form->RefreshViews();
-    } else if (Mode == EBrowserMode::Container) {
-        ShowContainer();
-    } else {
-        // Search results were copied from the tree's nodes; their texts come from the record.
-        QTreeWidget* contents = m_form->ContentsTree;
-        for (int i = 0; i < contents->topLevelItemCount(); ++i) {
-            if (Form::NodeObject(contents->topLevelItem(i)) == record) {
-                m_form->UpdateNode(contents->topLevelItem(i), caption);
-            }
-        }
-        contents->viewport()->update();
-    }
-    SelectionChanged();
+    m_records->EditSelected(kind);
 }
 
 void CZelBDBBrowserCtrl::DropOnGroup(QTreeWidgetItem* target) {
-    const CChangeWatchPause pause(*this);
-    QTreeWidgetItem* personNode = m_form->DBTree->currentItem();
-    CZelPerson* person = Form::NodeRecord<CZelPerson>(personNode);
-    CZelGroup* newGroup = Form::NodeRecord<CZelGroup>(target);
-    CZelGroup* oldGroup = person ? person->GetGroup() : nullptr;
-    if (!person || !newGroup || !oldGroup || oldGroup == newGroup) {
-        return;
-    }
-    const int personId = person->GetID();
-    const int newGroupId = newGroup->GetID();
-    if (!UserDialogs().Question(QStringLiteral("Die Person wirklich verschieben '") +
-                                    Form::NodeCaption(personNode) + QStringLiteral("' von Gruppe '") +
-                                    oldGroup->GetName() + QStringLiteral("' zu Gruppe '") +
-                                    newGroup->GetName() + QStringLiteral("'"),
-                                false)) {
-        return;
-    }
-    // Both records are taken as they are after the question.
-    CZelPerson* current = CBrowserRecords::FindPerson(m_dataManager, personId);
-    CZelGroup* targetGroup = CBrowserRecords::FindGroup(m_dataManager, newGroupId);
-    if (!current || !targetGroup) {
-        UserDialogs().Message(current ? kGroupGone : kPersonGone);
-        return;
-    }
-    if (current->GetGroup() == targetGroup) {
-        return;
-    }
-    CZelPerson moved(*current);
-    moved.SetGroup(targetGroup);
-    if (!m_dataManager.UpdatePerson(moved)) {
-        UserDialogs().Message(QStringLiteral("Fehler in der Datenbank!"));
-        return;
-    }
-    // The person's tests are filed under the person's record; moving the record in memory alone would
-    // leave them behind, so the model is read again with the person in its new group.
-    m_session->ReloadAfterWrite(moved.GetID());
+    m_records->DropOnGroup(target);
 }
 
 void CZelBDBBrowserCtrl::DeleteSelected() {
-    const CChangeWatchPause pause(*this);
-    const ENodeKind kind = GetLevel();
-    const int id = m_selection->SelectedID();
-    QString question;
-    switch (kind) {
-        case ENodeKind::Group:
-            question =
-                QStringLiteral("Möchten Sie die Gruppe: ") + GetCurrentGroup()->GetName() +
-                QStringLiteral("\nund alle dazugehörigen Personen entgültig aus der Datenbank entfernen?");
-            break;
-        case ENodeKind::Person:
-            question = QStringLiteral("Möchten Sie die Person: ") + Form::PersonCaption(GetCurrentPerson()) +
-                       QStringLiteral("\nund dazugehörige Tests entgültig aus der Datenbank entfernen?");
-            break;
-        case ENodeKind::Test:
-            question = QStringLiteral("Möchten Sie den Test: ") + Form::TestCaption(GetCurrentTest()) +
-                       QStringLiteral("\nerstellt von entgültig aus der Datenbankentfernen?") +
-                       (GetCurrentPerson() ? Form::PersonCaption(GetCurrentPerson()) : QString()) +
-                       QStringLiteral("?");
-            break;
-        default:
-            return;
-    }
-    if (!UserDialogs().Question(question, false)) {
-        return;
-    }
-    // The record is taken as it is after the question; gone meanwhile, there is nothing to delete.
-    void* object = CBrowserRecords::FindRecord(m_dataManager, kind, id);
-    if (!object) {
-        SelectionChanged();
-        return;
-    }
+    m_records->DeleteSelected();
+}
 
-    CWaitCursor wait;
-    QTreeWidget* contents = m_form->ContentsTree;
-    QTreeWidget* tree = m_form->DBTree;
-    QTreeWidgetItem* row = contents->currentItem();
-    const bool rowIsRecord = row && Form::NodeObject(row) == object;
-    QTreeWidgetItem* dbNode = kind == ENodeKind::Test ? nullptr : m_form->FindDBNode(object);
-    const bool dbNodeFocused = dbNode && tree->currentItem() == dbNode;
+void CZelBDBBrowserCtrl::SwapLeftRight(CZelTest* test) {
+    m_records->SwapLeftRight(test);
+}
 
-    m_container->RemoveBelow(kind, object);
-    bool deleted = false;
-    switch (kind) {
-        case ENodeKind::Group:
-            deleted = m_dataManager.DeleteGroup(*static_cast<CZelGroup*>(object));
-            break;
-        case ENodeKind::Person:
-            deleted = m_dataManager.DeletePerson(*static_cast<CZelPerson*>(object));
-            break;
-        default:
-            deleted = m_dataManager.DeleteTest(*static_cast<CZelTest*>(object));
-            break;
-    }
-
-    if (deleted) {
-        if (dbNode) {
-            const QSignalBlocker blocker(tree);
-            if (dbNodeFocused) {
-                tree->setCurrentItem(dbNode->parent());
-            }
-            delete dbNode;
-        }
-        if (rowIsRecord) {
-            const QSignalBlocker blocker(contents);
-            const int index = contents->indexOfTopLevelItem(row);
-            const bool wasLast = index == contents->topLevelItemCount() - 1;
-            delete row;
-            // The same record may stand in the list more than once (the container).
-            for (int i = contents->topLevelItemCount() - 1; i >= 0; --i) {
-                if (Form::NodeObject(contents->topLevelItem(i)) == object) {
-                    delete contents->takeTopLevelItem(i);
-                }
-            }
-            const int count = contents->topLevelItemCount();
-            if (wasLast && count > 0) {
-                contents->setCurrentItem(contents->topLevelItem(count - 1));
-            } else {
-                contents->setCurrentItem(nullptr);
-            }
-        }
-        if (dbNodeFocused || (!rowIsRecord && Mode == EBrowserMode::Database)) {
-            m_form->RefreshViews();
-        }
-    } else if (kind == ENodeKind::Group) {
-        // Some persons of the group may be gone before the group failed; show what is left.
-        RebuildTree(id);
-    }
-    if (Mode == EBrowserMode::Container) {
-        ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
-        m_search->RunAgain();
-    }
-    SelectionChanged();
-    UpdateCounts();
+void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) {
+    m_records->AssignTestToPerson(test, person);
 }
 
 // ---- search and container ------------------------------------------------------------------
@@ -621,7 +373,7 @@ void CZelBDBBrowserCtrl::ReleaseRecords() {
 void CZelBDBBrowserCtrl::ShowReloaded(int idToSelect) {
     m_container->FindAgain();
     RebuildTree(idToSelect);
-    ShowListAgain();
+    m_search->ShowListAgain(Mode);
     m_selection->FocusReleasedRow();
     SelectionChanged();
 }
@@ -650,16 +402,6 @@ void CZelBDBBrowserCtrl::EmptyViews() {
     m_selection->Clear();
     m_container->DropEntries();
     SelectionChanged();
-}
-
-void CZelBDBBrowserCtrl::ShowListAgain() {
-    if (Mode == EBrowserMode::Container) {
-        ShowContainer();
-    } else if (Mode == EBrowserMode::Search && m_search->ResultsShown()) {
-        m_search->RunAgain();
-    } else if (Mode == EBrowserMode::Search) {
-        m_search->ShowBase();
-    }
 }
 
 void CZelBDBBrowserCtrl::SaveSettings() {
@@ -695,59 +437,4 @@ void CZelBDBBrowserCtrl::ExportGroupResults(CZelGroup* group) {
 
 void CZelBDBBrowserCtrl::ExportPersonResults(CZelPerson* person) {
     m_commands->ExportPersonResults(DialogParent(), person);
-}
-
-// ---- test corrections -----------------------------------------------------------------------
-
-void CZelBDBBrowserCtrl::SwapLeftRight(CZelTest* test) {
-    if (!test) {
-        return;
-    }
-    if (test->GetPerformances().empty()) {
-        m_dataManager.LoadPerformances(*test);
-    }
-    CZelMachine* machine = test->GetMachine();
-    if (!machine) {
-        return;
-    }
-    // The side word may stand anywhere in the name ("Twist links", "Linker Bizeps"); a test is
-    // swapped only when every performance has its partner, never half of it.
-    std::vector<QString> names;
-    for (const CZelPerformance& performance : test->GetPerformances()) {
-        names.push_back(performance.GetMovement() ? performance.GetMovement()->MovementName : QString());
-    }
-    const std::vector<const CZelMovement*> partners = CSideWords::Partners(*machine, names);
-    if (partners.empty()) {
-        return;
-    }
-    auto partner = partners.begin();
-    for (CZelPerformance& performance : test->GetPerformances()) {
-        const CZelMovement* movement = *partner++;
-        performance.SetMovement(const_cast<CZelMovement*>(movement), movement->ID);
-        m_dataManager.UpdatePerformance(performance);
-    }
-}
-
-void CZelBDBBrowserCtrl::AssignTestToPerson(CZelTest* test, CZelPerson* person) {
-    if (!test || !person) {
-        return;
-    }
-    const int id = test->GetID();
-    if (!m_dataManager.MoveTest(*test, person)) {
-        return;
-    }
-    // The test now lives in the new person's list; shortcuts and rows follow it there.
-    CZelTest* moved = nullptr;
-    for (CZelTest* t = m_dataManager.FirstTestOfPerson(person); t; t = m_dataManager.NextTestOfPerson()) {
-        if (t->GetID() == id) {
-            moved = t;
-        }
-    }
-    m_container->FollowMovedTest(test, moved);
-    {
-        const QSignalBlocker blocker(m_form->ContentsTree);
-        m_form->ContentsTree->clear();
-    }
-    ShowListAgain();
-    SelectionChanged();
 }

@@ -12,6 +12,7 @@
 #include "browser/CBrowserContainer.h"
 #include "browser/CBrowserDatabaseSession.h"
 #include "browser/CBrowserMaintenanceCommands.h"
+#include "browser/CBrowserRecordCommands.h"
 #include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
@@ -159,8 +160,6 @@ private:
     void ShowReloaded(int idToSelect) override;
     void ShowOtherDatabase() override;
     void EmptyViews() override;
-    // Fills the contents list of the container or search mode again from the records as they are now.
-    void ShowListAgain();
     void UpdateCommands();
     // The window that the browser's dialogs belong to: the main window, else the browser's own.
     QWidget* DialogParent() const;
@@ -175,4 +174,5 @@ private:
     std::unique_ptr<CBrowserContainer> m_container;
     std::unique_ptr<CBrowserSearch> m_search;
     std::unique_ptr<CBrowserMaintenanceCommands> m_commands;
+    std::unique_ptr<CBrowserRecordCommands> m_records;
 };
