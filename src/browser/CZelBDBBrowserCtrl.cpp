@@ -1,35 +1,18 @@
 #include "browser/CZelBDBBrowserCtrl.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QToolButton>
-#include <algorithm>
-#include <exception>
-#include <map>
 
-#include "browser/CBrowserContainer.h"
 #include "browser/CBrowserDatabaseSession.h"
 #include "browser/CBrowserMaintenanceCommands.h"
 #include "browser/CBrowserRecordCommands.h"
 #include "browser/CBrowserSearch.h"
-#include "browser/CBrowserSelection.h"
 #include "browser/CZelEditGroupCtrl.h"
 #include "browser/CZelEditPersonCtrl.h"
 #include "browser/CZelMainCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
 #include "db/CaZelDatabase.h"
-#include "platform/CDayNumber.h"
-#include "platform/CaUserDialogs.h"
-#include "records/CSideWords.h"
-#include "records/CZelGroup.h"
-#include "records/CZelMachine.h"
-#include "records/CZelPerson.h"
-#include "records/CZelTest.h"
 #include "settings/CZelBSettingsCtrl.h"
-#include "settings/CZelSettings.h"
 
 CZelBDBBrowserCtrl::CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
                                        CZelBSettingsCtrl& settingsController)
@@ -127,10 +110,6 @@ void CZelBDBBrowserCtrl::SetContainerButton(QToolButton* button) {
     SetModeButton(ContainerButton, button, &CZelBDBBrowserCtrl::ContainerButtonClick);
 }
 
-void CZelBDBBrowserCtrl::AttachModeButtons() {
-    // The buttons are connected once when they are handed over; nothing is left to attach.
-}
-
 void CZelBDBBrowserCtrl::RaiseOtherModeButtons(QToolButton* pressed) {
     for (QToolButton* button : {DatabaseButton, SearchButton, ContainerButton}) {
         if (button && button != pressed) {
@@ -181,6 +160,13 @@ void CZelBDBBrowserCtrl::ContainerButtonClick(bool checked) {
     SelectionChanged();
 }
 
+void CZelBDBBrowserCtrl::ShowDatabaseMode() {
+    if (DatabaseButton) {
+        DatabaseButton->setChecked(true);
+    }
+    DatabaseButtonClick(true);
+}
+
 void CZelBDBBrowserCtrl::CloseBrowser() {
     for (QToolButton* button : {DatabaseButton, SearchButton, ContainerButton}) {
         if (button) {
@@ -202,14 +188,6 @@ void CZelBDBBrowserCtrl::SelectionChanged() {
     UpdateCommands();
 }
 
-void CZelBDBBrowserCtrl::ShowPersonTests(QTreeWidgetItem* node) {
-    m_selection->ShowPersonTests(node);
-}
-
-void CZelBDBBrowserCtrl::UpdateCounts() {
-    m_selection->UpdateCounts();
-}
-
 void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
     const ENodeKind kind = TBaseDBBrowserForm::NodeKind(node);
     if (kind == ENodeKind::Test) {
@@ -224,10 +202,7 @@ void CZelBDBBrowserCtrl::OpenItem(QTreeWidgetItem* node) {
         return;
     }
     m_form->FocusDBNode(dbNode);
-    if (DatabaseButton) {
-        DatabaseButton->setChecked(true);
-    }
-    DatabaseButtonClick(true);
+    ShowDatabaseMode();
 }
 
 void CZelBDBBrowserCtrl::OpenTest(QTreeWidgetItem* node) {
@@ -238,10 +213,6 @@ void CZelBDBBrowserCtrl::OpenTest(QTreeWidgetItem* node) {
     }
 }
 
-void CZelBDBBrowserCtrl::CompareSelected(QTreeWidgetItem*) {
-    // Comparisons are started from the main window.
-}
-
 void CZelBDBBrowserCtrl::FocusCurrentPerson() {
     if (GetLevel() == ENodeKind::Person) {
         m_form->FocusDBNode(m_form->FindDBNode(GetCurrentPerson()));
@@ -249,10 +220,7 @@ void CZelBDBBrowserCtrl::FocusCurrentPerson() {
         m_form->RefreshViews();
     } else if (GetLevel() == ENodeKind::Test && GetCurrentPerson()) {
         m_form->FocusDBNode(m_form->FindDBNode(GetCurrentPerson()));
-        if (DatabaseButton) {
-            DatabaseButton->setChecked(true);
-        }
-        DatabaseButtonClick(true);
+        ShowDatabaseMode();
     }
 }
 
@@ -305,30 +273,10 @@ void CZelBDBBrowserCtrl::SearchPersonTests(QTreeWidgetItem* node, const QString&
     m_search->SearchPersonTests(node, text, startsWith, caseSensitive);
 }
 
-void CZelBDBBrowserCtrl::AddToContainer(QTreeWidgetItem* node) {
-    m_container->Add(node);
-}
-
-void CZelBDBBrowserCtrl::AddAllToContainer() {
-    m_container->AddAll();
-}
-
-void CZelBDBBrowserCtrl::AddTestsToContainer(QTreeWidgetItem* node) {
-    m_container->AddTests(node);
-}
-
 void CZelBDBBrowserCtrl::RemoveFromContainer(QTreeWidgetItem* node) {
     m_container->Remove(node);
     ShowContainer();
     SelectionChanged();
-}
-
-void CZelBDBBrowserCtrl::RemoveDuplicates() {
-    m_container->RemoveDuplicates();
-}
-
-void CZelBDBBrowserCtrl::ShowContainer() {
-    m_container->Show();
 }
 
 void CZelBDBBrowserCtrl::ClearContainer() {
@@ -379,17 +327,10 @@ void CZelBDBBrowserCtrl::ShowReloaded(int idToSelect) {
 }
 
 void CZelBDBBrowserCtrl::ShowOtherDatabase() {
-    {
-        const QSignalBlocker blocker(m_form->ContentsTree);
-        m_form->ContentsTree->clear();
-    }
+    // The tree to be rebuilt from empty shows the database node as selected.
+    m_selection->Clear();
     m_container->DropEntries();
     m_search->Leave();
-    {
-        // The tree to be rebuilt shows the database node as selected.
-        const QSignalBlocker blocker(m_form->DBTree);
-        m_form->DBTree->clear();
-    }
     RebuildTree(-1);
     ClearContainer();
     if (Mode == EBrowserMode::Database) {

@@ -10,15 +10,15 @@
 
 #include "browser/CBrowserChangeWatch.h"
 #include "browser/CBrowserContainer.h"
-#include "browser/CBrowserDatabaseSession.h"
-#include "browser/CBrowserMaintenanceCommands.h"
-#include "browser/CBrowserRecordCommands.h"
-#include "browser/CBrowserSearch.h"
 #include "browser/CBrowserSelection.h"
 #include "browser/CDataReference.h"
 #include "browser/CaBrowserViews.h"
 #include "browser/CaZelDBBrowserCtrl.h"
 
+class CBrowserDatabaseSession;
+class CBrowserMaintenanceCommands;
+class CBrowserRecordCommands;
+class CBrowserSearch;
 class CZelBDataManager;
 class CZelMainCtrl;
 class CZelBSettingsCtrl;
@@ -31,7 +31,9 @@ class TBaseDBBrowserForm;
 
 // The database browser: the tree of groups and persons, the contents list, the search and the
 // container of shortcuts; creating, editing, moving and deleting records; switching the database.
-// The main window reaches the browser only through these operations.
+// The main window reaches the browser only through these operations. The controller keeps the mode
+// buttons and hands each operation to the part that holds its concern: the tree and selection, the
+// container, the search, the database session, and the commands on records and on maintenance work.
 class CZelBDBBrowserCtrl : public CaZelDBBrowserCtrl, private CaBrowserViews {
 public:
     CZelBDBBrowserCtrl(CZelBDataManager& dataManager, CZelMainCtrl& mainController,
@@ -104,7 +106,7 @@ public:
     bool OpenDatabase(const QString& file, const std::optional<QByteArray>& key);
 
     // The counts of the database view for the focused tree node.
-    void UpdateCounts();
+    void UpdateCounts() { m_selection->UpdateCounts(); }
     // Raises all three mode buttons and hides the browser panel.
     void CloseBrowser();
     // The mode buttons' clicks (checked: the button stays pressed).
@@ -129,23 +131,25 @@ public:
     CZelBSettings& GetSettings() override;
     CZelMainCtrl* GetMainController() override { return m_mainController; }
     void OpenItem(QTreeWidgetItem* node) override;
-    void ShowPersonTests(QTreeWidgetItem* node) override;
+    void ShowPersonTests(QTreeWidgetItem* node) override { m_selection->ShowPersonTests(node); }
     void SearchPersonTests(QTreeWidgetItem* node, const QString& text, bool startsWith,
                            bool caseSensitive) override;
     void OpenTest(QTreeWidgetItem* node) override;
-    void CompareSelected(QTreeWidgetItem* node) override;
-    void AddToContainer(QTreeWidgetItem* node) override;
-    void AddTestsToContainer(QTreeWidgetItem* node) override;
+    // Comparisons are started from the main window.
+    void CompareSelected(QTreeWidgetItem*) override {}
+    void AddToContainer(QTreeWidgetItem* node) override { m_container->Add(node); }
+    void AddTestsToContainer(QTreeWidgetItem* node) override { m_container->AddTests(node); }
     void RemoveFromContainer(QTreeWidgetItem* node) override;
-    void AddAllToContainer() override;
-    void ShowContainer() override;
+    void AddAllToContainer() override { m_container->AddAll(); }
+    void ShowContainer() override { m_container->Show(); }
     void ClearContainer() override;
     void SetContainerFilter(int kind) override;
-    void RemoveDuplicates() override;
+    void RemoveDuplicates() override { m_container->RemoveDuplicates(); }
     void ExportGroupResults(CZelGroup* group) override;
     void ExportPersonResults(CZelPerson* person) override;
     int ContainerCount() const override { return m_container->Count(); }
-    void AttachModeButtons() override;
+    // The buttons are connected once when they are handed over; nothing is left to attach.
+    void AttachModeButtons() override {}
     void SaveSettings() override;
     void SwapLeftRight(CZelTest* test) override;
     void AssignTestToPerson(CZelTest* test, CZelPerson* person) override;
@@ -155,11 +159,15 @@ private:
     void RaiseOtherModeButtons(QToolButton* pressed);
     // The common part of the three mode buttons; false when the click closed the panel.
     bool EnterMode(QToolButton* button, bool checked, EBrowserMode mode);
+    // Presses the database button and shows the tree.
+    void ShowDatabaseMode();
+
     // CaBrowserViews
     void ReleaseRecords() override;
     void ShowReloaded(int idToSelect) override;
     void ShowOtherDatabase() override;
     void EmptyViews() override;
+
     void UpdateCommands();
     // The window that the browser's dialogs belong to: the main window, else the browser's own.
     QWidget* DialogParent() const;
