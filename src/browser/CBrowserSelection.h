@@ -24,9 +24,10 @@ public:
     CBrowserSelection(TBaseDBBrowserForm& form, CZelBDataManager& dataManager, CBrowserChangeWatch& watch,
                       std::function<void()> changed);
 
-    // Builds the tree anew and focuses the node of idToSelect when the focused node was a group or
-    // person of that ID. databaseMode: the contents list shows the tree's contents, so it is filled
-    // again even when nothing is focused.
+    // Builds the tree anew. The group or person of idToSelect is focused when the node focused before
+    // was of that kind, the database node when it was the database node; nothing is focused for a
+    // negative ID. databaseMode: the contents list shows the tree's contents, so it is filled again
+    // even when nothing is focused.
     void RebuildTree(int idToSelect, bool databaseMode);
     // Takes the selection from the focused contents row, else from the focused tree node.
     void Update();
