@@ -61,6 +61,20 @@ CZelKeyProbe::Result Opened(CaZelDatabase& db, int mode, bool existed, CaUserDia
     return {CZelKeyProbe::Outcome::Opened, mode, {}};
 }
 
+// What reading with the key just set tells: opened or damaged, or nothing when the file is not
+// encrypted with this key.
+std::optional<CZelKeyProbe::Result> Settle(CaZelDatabase& db, int mode, bool existed, CaUserDialogs& dialogs) {
+    switch (Read(db)) {
+        case ERead::Reads:
+            return Opened(db, mode, existed, dialogs);
+        case ERead::Damaged:
+            return Damaged(db, mode);
+        case ERead::NotThisKey:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CZelKeyProbe::Result CZelKeyProbe::Probe(CaZelDatabase& db, const QString& path,
@@ -72,37 +86,22 @@ CZelKeyProbe::Result CZelKeyProbe::Probe(CaZelDatabase& db, const QString& path,
         db.Close();
         return {Outcome::CannotOpen, 0, {}};
     }
-    switch (Read(db)) {
-        case ERead::Reads:
-            return Opened(db, 0, existed, dialogs);
-        case ERead::Damaged:
-            return Damaged(db, 0);
-        case ERead::NotThisKey:
-            break;
+    if (const std::optional<Result> settled = Settle(db, 0, existed, dialogs)) {
+        return *settled;
     }
     if (!OpenWith(db, path, builtInKey)) {
         db.Close();
         return {Outcome::WrongPassword, 1, {}};
     }
-    switch (Read(db)) {
-        case ERead::Reads:
-            return Opened(db, 1, existed, dialogs);
-        case ERead::Damaged:
-            return Damaged(db, 1);
-        case ERead::NotThisKey:
-            break;
+    if (const std::optional<Result> settled = Settle(db, 1, existed, dialogs)) {
+        return *settled;
     }
     QString password;
     QByteArray typed;
     if (dialogs.EnterPassword(password) && !password.isEmpty() && CWin1252::Encode(password, typed) &&
         OpenWith(db, path, typed)) {
-        switch (Read(db)) {
-            case ERead::Reads:
-                return Opened(db, 2, existed, dialogs);
-            case ERead::Damaged:
-                return Damaged(db, 2);
-            case ERead::NotThisKey:
-                break;
+        if (const std::optional<Result> settled = Settle(db, 2, existed, dialogs)) {
+            return *settled;
         }
     }
     db.Close();
