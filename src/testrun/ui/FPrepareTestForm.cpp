@@ -28,7 +28,7 @@ TPrepareTestForm::TPrepareTestForm(CZelTestCtrl& controller, QWidget* parent)
     layout->addSpacing(16);
     layout->addWidget(Heading(this, QStringLiteral("Vor der Testdurchführung:")));
     for (const char* line : {"- Lassen Sie mit Hilfe der Minus-Taste den Druck ab",
-                             "- Bringen Sie den Myodex ordnungsgemäß amisometrischen Testgerät an",
+                             "- Bringen Sie den Myodex ordnungsgemäß am isometrischen Testgerät an",
                              "- Prüfen Sie, ob die Batterie des Myodexs ausreichend geladen ist",
                              "- Prüfen Sie, ob das USB-Kabel ordnungsgemäß am Computer angeschlossen ist."}) {
         layout->addWidget(new QLabel(QString::fromUtf8(line), this));

@@ -140,7 +140,7 @@ void TTestForm::BuildLayout() {
     ResultsListView->setColumnWidth(1, 56);
     ResultsListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ResultsListView->setFixedWidth(250);
-    SwitchLeftRightMovements1 = new QAction(QStringLiteral("Tausche linke gegen die rechte bewegung"), this);
+    SwitchLeftRightMovements1 = new QAction(QStringLiteral("Tausche linke gegen die rechte Bewegung"), this);
     SwitchLeftRightMovements1->setObjectName(QStringLiteral("SwitchLeftRightMovements1"));
     connect(SwitchLeftRightMovements1, &QAction::triggered, this, &TTestForm::SwitchLeftRightMovements1Click);
     left->addWidget(ResultsListView, 1);

@@ -79,7 +79,7 @@ void TTestSettingsForm::BuildLayout() {
     layout->addWidget(CStepLayout::Title(this, QStringLiteral("TESTEINSTELLUNGEN")));
     layout->addWidget(new QLabel(
         QStringLiteral(
-            "Wählen Sie das Testgerät aus der Liste aus und verbinden Sieden Myodex\n"
+            "Wählen Sie das Testgerät aus der Liste aus und verbinden Sie den Myodex\n"
             "mit Ihrem Computer. Ohne Verbindung können die Ergebnisse manuell eingegeben werden."),
         this));
 
