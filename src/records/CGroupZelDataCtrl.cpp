@@ -54,15 +54,24 @@ bool CGroupZelDataCtrl::Update(const CZelGroup& group) {
 }
 
 bool CGroupZelDataCtrl::LoadGroups(std::list<CZelGroup>& groups) {
-    return Query(QStringLiteral("Select * FROM GROUPS ORDER BY Name ASC"), {}, [&](CSqlStatement& row) {
-        CZelGroup& group = groups.emplace_back();
-        group.SetID(row.ColumnInt(0));
-        group.SetName(row.ColumnText(1));
-        group.SetContactLastName(row.ColumnText(2));
-        group.SetContactFirstName(row.ColumnText(3));
-        group.SetContactPhone(row.ColumnText(4));
-        group.SetContactEmail(row.ColumnText(5));
-        group.SetCreated(row.ColumnDouble(6));
-        group.SetAdditionalInfo(row.ColumnText(7));
-    });
+    return Query(QStringLiteral("Select * FROM GROUPS ORDER BY Name ASC"), {},
+                 [&](CSqlStatement& row) { ReadGroup(row, groups.emplace_back()); });
+}
+
+bool CGroupZelDataCtrl::LoadGroupsAfter(int afterId, std::list<CZelGroup>& groups) {
+    return Query(
+        QStringLiteral("SELECT * FROM GROUPS WHERE ID > ? ORDER BY ID"),
+        [&](CSqlStatement& s) { return s.BindInt(1, afterId); },
+        [&](CSqlStatement& row) { ReadGroup(row, groups.emplace_back()); }, CSqlStatement::Report::Silent);
+}
+
+void CGroupZelDataCtrl::ReadGroup(const CSqlStatement& row, CZelGroup& group) {
+    group.SetID(row.ColumnInt(0));
+    group.SetName(row.ColumnText(1));
+    group.SetContactLastName(row.ColumnText(2));
+    group.SetContactFirstName(row.ColumnText(3));
+    group.SetContactPhone(row.ColumnText(4));
+    group.SetContactEmail(row.ColumnText(5));
+    group.SetCreated(row.ColumnDouble(6));
+    group.SetAdditionalInfo(row.ColumnText(7));
 }

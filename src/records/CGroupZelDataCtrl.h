@@ -20,4 +20,10 @@ public:
 
     // Appends one group per row, ordered by name in byte order; persons are not loaded here.
     bool LoadGroups(std::list<CZelGroup>& groups);
+    // Appends the groups whose ID is above afterId, in ID order: the rows added since a read.
+    bool LoadGroupsAfter(int afterId, std::list<CZelGroup>& groups);
+
+private:
+    // Fills a group from a row of SELECT * FROM Groups.
+    static void ReadGroup(const CSqlStatement& row, CZelGroup& group);
 };

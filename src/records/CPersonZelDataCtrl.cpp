@@ -115,6 +115,17 @@ bool CPersonZelDataCtrl::LoadAllPersons(std::list<CZelGroup>& groups) {
     });
 }
 
+bool CPersonZelDataCtrl::LoadPersonsAfter(int afterId, std::list<std::pair<int, CZelPerson>>& persons) {
+    return Query(
+        QStringLiteral("SELECT * FROM PERSONS WHERE ID > ? ORDER BY ID"),
+        [&](CSqlStatement& s) { return s.BindInt(1, afterId); },
+        [&](CSqlStatement& row) {
+            auto& [groupId, person] = persons.emplace_back(row.ColumnInt(9), CZelPerson());
+            ReadPerson(row, person);
+        },
+        CSqlStatement::Report::Silent);
+}
+
 int CPersonZelDataCtrl::CountCustomID(const QString& customId) {
     int count = 0;
     const bool asked = Query(

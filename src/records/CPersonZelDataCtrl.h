@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <utility>
 
 #include "records/CZelGroup.h"
 #include "records/CZelPerson.h"
@@ -27,6 +28,9 @@ public:
     // The same for every group of the list with one query: each person goes to the group of its
     // GroupID; persons of a group not in the list are not loaded. Rows read before a failure stay.
     bool LoadAllPersons(std::list<CZelGroup>& groups);
+    // The persons whose ID is above afterId, in ID order, each with its GroupID and without a group:
+    // the rows added since a read.
+    bool LoadPersonsAfter(int afterId, std::list<std::pair<int, CZelPerson>>& persons);
     // How many persons carry this customer number; 0 when the question cannot be asked. Never shows
     // a message.
     int CountCustomID(const QString& customId);

@@ -121,6 +121,18 @@ bool CZelTestDataCtrl::LoadAllTests(const PersonLookup& personFor, CZelPersonTes
     return true;
 }
 
+bool CZelTestDataCtrl::LoadTestsAfter(int afterId, std::list<std::pair<int, CZelTest>>& tests,
+                                      const MachineLookup& machineFor) {
+    return Query(
+        QStringLiteral("SELECT * FROM MyodexTests WHERE ID > ? ORDER BY ID"),
+        [&](CSqlStatement& s) { return s.BindInt(1, afterId); },
+        [&](CSqlStatement& row) {
+            auto& [personId, test] = tests.emplace_back(row.ColumnInt(1), CZelTest());
+            ReadTest(row, test, machineFor);
+        },
+        CSqlStatement::Report::Silent);
+}
+
 bool CZelTestDataCtrl::MachineInUse(int machineId) {
     int count = 0;
     const bool asked = Query(

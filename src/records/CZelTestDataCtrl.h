@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <utility>
 
 #include "records/CZelTest.h"
 #include "records/CaZelDataCtrl.h"
@@ -58,6 +59,10 @@ public:
     // its entry in tests replaced. Silent on failure, which leaves tests as it was.
     bool LoadAllTests(const PersonLookup& personFor, CZelPersonTestMap& tests,
                       const MachineLookup& machineFor);
+    // The tests whose ID is above afterId, in ID order, each with its PersonID and without a person,
+    // linked to machineFor(MachineID): the rows added since a read. Silent on failure.
+    bool LoadTestsAfter(int afterId, std::list<std::pair<int, CZelTest>>& tests,
+                        const MachineLookup& machineFor);
     // Whether any test row refers to the machine. True when the question cannot be asked (the engine's
     // text is shown): a caller about to delete the machine then leaves it alone.
     bool MachineInUse(int machineId);
