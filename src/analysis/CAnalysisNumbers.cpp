@@ -45,3 +45,7 @@ QString CAnalysisNumbers::Mark(double value, int minDecimals, int maxDecimals, b
     }
     return text.left(keep);
 }
+
+QString CAnalysisNumbers::ChartValue(double value) {
+    return Mark(value, 1, 2, false);
+}

@@ -16,4 +16,7 @@ public:
     // A chart mark: at least minDecimals and at most maxDecimals decimals, group separators when
     // asked for ("#,##0.##" is Mark(v, 0, 2, true)).
     static QString Mark(double value, int minDecimals, int maxDecimals, bool groups);
+    // A value on a chart as the tables would show it ("###0.0#"): at least one and at most two
+    // decimals, no group separator: "229,08", "22,7", "55,0".
+    static QString ChartValue(double value);
 };

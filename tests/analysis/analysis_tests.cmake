@@ -2,6 +2,7 @@
 myodex_add_test(analysis_values_tests SOURCES
   AnalysisValuesTest.cpp
   ComparisonTest.cpp
+  ChartStyleTest.cpp
 )
 
 # The analysis and comparison windows on a small database, off screen.
