@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <tuple>
 
 #include "ExportFixture.h"
 #include "analysis/CAnalysisNumbers.h"
@@ -209,6 +210,167 @@ TEST(ExportResults, RawSamplesReadAsTheLocaleWritesThem) {
     for (qsizetype i = 0; i < samples.size(); ++i) {
         EXPECT_EQ(fields[10 + i], CAnalysisNumbers::Fixed(samples[i], 2)) << samples[i];
     }
+}
+
+}  // namespace
+
+#include <sqlite3.h>
+
+#include "data/CZelBDataManager.h"
+#include "db/CSqlStatement.h"
+#include "db/CSqlTransaction.h"
+#include "db/CZelDatabase_SQLite.h"
+
+namespace {
+
+// The export straight from a database file must write what loading test by test writes. The file
+// holds tests whose rows lie in another order than the export lists them, with rows of tests that
+// are not exported between them, a test without performances, and (for the reading of the whole
+// look-up index) more than two thousand tests.
+class ExportFromDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.UseForProgramFolders();
+        auto connection = std::make_unique<CZelDatabase_SQLite>(QStringLiteral("Zel Database v.3.0"));
+        ASSERT_TRUE(connection->Open(folder.File(QStringLiteral("zel.s3db"))));
+        manager = std::make_unique<CZelBDataManager>(std::move(connection));
+        CZelMachine machine;
+        machine.MachineName = QStringLiteral("Beinpresse");
+        machine.Parameter = 2.0f;
+        machine.AppendMovement(CExportFixture::Movement(-1, QStringLiteral("Extension links")));
+        machine.AppendMovement(CExportFixture::Movement(-1, QStringLiteral("Extension rechts")));
+        CZelLeverArm arm;
+        arm.Name = QStringLiteral("Mitte");
+        arm.Length = 500;
+        machine.AppendLeverArm(arm);
+        press = manager->AddMachine(machine);
+        ASSERT_NE(press, nullptr);
+        CZelGroup group;
+        group.SetName(QStringLiteral("Reha Nord"));
+        CZelGroup* team = manager->AddGroup(group);
+        ASSERT_NE(team, nullptr);
+        for (const char* last : {"Müller", "Weiß", "Groß"}) {
+            CZelPerson person(team);
+            person.SetLastName(QString::fromUtf8(last));
+            person.SetFirstName(QStringLiteral("A"));
+            person.SetSex(QStringLiteral("M"));
+            ASSERT_TRUE(manager->AddPerson(person));
+            persons.push_back(&team->GetPersons().back());
+        }
+    }
+    // A test of the person whose performances alternate between the two movements; results and
+    // curves follow from seed (with values the fast number path and the locale's both write).
+    CZelTest* Add(CZelPerson* person, int seed, int performances) {
+        CZelTest test(person);
+        test.SetName(QStringLiteral("T%1").arg(seed));
+        test.SetCreated(CExportFixture::Day(2024, 3, 1 + seed % 28, 10, seed % 60));
+        test.SetSupervisor(QStringLiteral("Dr. Kraus"));
+        test.SetMachine(press, press->ID);
+        test.SetLeverArmLength(seed % 2 ? 500 : 0);
+        const CZelMovement* movements[] = {&press->Movements().front(), &press->Movements().back()};
+        for (int p = 0; p < performances; ++p) {
+            CZelPerformance performance(&test);
+            const CZelMovement* movement = movements[(p / 2) % 2];
+            performance.SetMovement(const_cast<CZelMovement*>(movement), movement->ID);
+            performance.SetResult(30.0 + (seed * 7 + p * 3) % 20 + 0.25 * (p % 3));
+            QVector<double> curve;
+            for (int i = 0; i < (seed + p) % 40; ++i) {
+                curve << (i % 9 == 4 ? 1.005 * i : 0.1 * ((seed + i) % 500));
+            }
+            if (!curve.isEmpty()) {
+                curve[0] = (seed % 3) ? 0.0 : -0.0;
+            }
+            performance.SetData(curve);
+            test.AddPerformance(performance);
+        }
+        CZelTest* stored = manager->AddTest(test);
+        EXPECT_NE(stored, nullptr);
+        if (stored) {
+            stored->SetPerformances({});
+        }
+        return stored;
+    }
+    // Both ways of exporting, compared for every kind and unit.
+    void ExpectSameAsLoading(const std::vector<CZelTest*>& tests) {
+        const CResultsExport::Loader load = [this](CZelTest& test, QString& why) {
+            if (manager->LoadPerformances(test)) {
+                return true;
+            }
+            why = manager->GetDatabase().GetErrorMessage();
+            return false;
+        };
+        for (const auto& [kind, metric, best] :
+             {std::tuple{CResultsExport::Results, true, false}, std::tuple{CResultsExport::Results, false, true},
+              std::tuple{CResultsExport::RawData, true, false}, std::tuple{CResultsExport::RawData, false, true}}) {
+            QString error;
+            const QString loaded = folder.File(QStringLiteral("loaded.xls"));
+            const QString read = folder.File(QStringLiteral("read.xls"));
+            ASSERT_TRUE(CResultsExport::Write(loaded, tests, load, Options(kind, metric, best), error))
+                << error.toStdString();
+            int calls = 0;
+            const auto progress = [&calls](int, int) {
+                ++calls;
+                return true;
+            };
+            ASSERT_TRUE(CResultsExport::Write(read, tests, manager->GetDatabase().GetHandle(),
+                                              Options(kind, metric, best), error, progress))
+                << error.toStdString();
+            EXPECT_EQ(CTempFolder::Read(read), CTempFolder::Read(loaded)) << int(kind) << metric << best;
+            EXPECT_GT(calls, 0);
+        }
+        for (const CZelTest* test : tests) {
+            if (test) {
+                EXPECT_TRUE(test->GetPerformances().empty());
+            }
+        }
+    }
+
+    CTempFolder folder;
+    std::unique_ptr<CZelBDataManager> manager;
+    CZelMachine* press = nullptr;
+    std::vector<CZelPerson*> persons;
+};
+
+TEST_F(ExportFromDatabase, WritesWhatLoadingTestByTestWrites) {
+    // Stored one after the other: 1 2 3 4 5 6 7; exported in another order, 4 and 6 left out, 5 has
+    // no performances, and a gap in the list.
+    std::vector<CZelTest*> stored;
+    for (int seed = 1; seed <= 7; ++seed) {
+        stored.push_back(Add(persons[size_t(seed % 3)], seed, seed == 5 ? 0 : 2 + seed % 4));
+    }
+    ExpectSameAsLoading({stored[6], stored[2], stored[0], nullptr, stored[1], stored[4], stored[6]});
+    ExpectSameAsLoading({stored[0], stored[2], stored[6]});
+
+    // Many tests: the look-up index is read whole, and the runs are split now and then.
+    {
+        CSqlTransaction many(manager->GetDatabase().GetHandle());
+        ASSERT_TRUE(many.IsActive());
+        for (int seed = 8; seed < 2300; ++seed) {
+            stored.push_back(Add(persons[size_t(seed % 3)], seed, 1 + seed % 3));
+        }
+        ASSERT_TRUE(many.Commit());
+    }
+    std::vector<CZelTest*> most;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (i % 97 != 5) {
+            most.push_back(stored[i]);
+        }
+    }
+    std::swap(most[10], most[1500]);
+    ExpectSameAsLoading(most);
+}
+
+TEST_F(ExportFromDatabase, ATableThatCannotBeReadFailsTheExportWithTheReason) {
+    CZelTest* test = Add(persons[0], 1, 3);
+    ASSERT_TRUE(CSqlStatement::ExecuteScript(manager->GetDatabase().GetHandle(),
+                                             QStringLiteral("DROP TABLE MyodexTestPerformances;")));
+    QString error;
+    const QString path = folder.File(QStringLiteral("out.xls"));
+    EXPECT_FALSE(CResultsExport::Write(path, {test}, manager->GetDatabase().GetHandle(),
+                                       Options(CResultsExport::RawData, true, false), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("„T1“ von A Müller"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("no such table: MyodexTestPerformances"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

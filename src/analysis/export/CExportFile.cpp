@@ -61,6 +61,20 @@ bool CExportFile::Write(const QString& text) {
     return true;
 }
 
+bool CExportFile::WriteBytes(const char* bytes, qsizetype size) {
+    if (!m_error.isEmpty()) {
+        return false;
+    }
+    if (!m_file.isOpen()) {
+        return Fail(QStringLiteral("Die Datei ist nicht geöffnet."));
+    }
+    if (m_file.write(bytes, size) != size) {
+        m_file.cancelWriting();
+        return Fail(m_file.errorString());
+    }
+    return true;
+}
+
 bool CExportFile::Commit() {
     if (!m_error.isEmpty()) {
         return false;

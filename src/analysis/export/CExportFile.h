@@ -20,6 +20,8 @@ public:
     // Appends text; every line feed becomes CR LF. False (and the file stays unwritten) when a
     // character cannot be held in Windows-1252 or the disk refuses it.
     bool Write(const QString& text);
+    // Appends bytes that are Windows-1252 with CR LF line ends already.
+    bool WriteBytes(const char* bytes, qsizetype size);
     // Puts the file in the target's place. False when anything before failed.
     bool Commit();
     // Why the export failed, in words for the user; empty while nothing failed.

@@ -1,25 +1,85 @@
 #include "analysis/export/CResultsExport.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "analysis/export/CExportFile.h"
+#include "analysis/export/CExportRowReader.h"
 #include "platform/CDayNumber.h"
+#include "platform/CWin1252.h"
 #include "platform/CaUserDialogs.h"
+#include "records/CZelMachine.h"
 #include "records/CZelPerson.h"
 #include "records/CZelTest.h"
 
 namespace {
 
-// Two decimals as CAnalysisNumbers::Fixed writes them. A raw data export writes millions of
-// samples, so a value whose hundredths are plainly whole (every sample the unit sends) is written
-// from its digits directly; zero, anything near a rounding tie and very large values go the
-// locale's way.
+// The bytes of an export on their way to the file (or, for TestLines, to memory), gathered in a
+// buffer that is handed on whenever it is full.
+class CSink {
+public:
+    explicit CSink(CExportFile* file, QByteArray* memory = nullptr) : m_file(file), m_memory(memory) {
+        m_buffer.resize(kSize);
+    }
+    // Room for size bytes at the returned place; Advance tells how many were used.
+    char* Room(qsizetype size) {
+        if (m_used + size > m_buffer.size()) {
+            Flush();
+            if (size > m_buffer.size()) {
+                m_buffer.resize(size);
+            }
+        }
+        return m_buffer.data() + m_used;
+    }
+    void Advance(qsizetype size) { m_used += size; }
+    void Append(const char* bytes, qsizetype size) {
+        std::memcpy(Room(size), bytes, size_t(size));
+        m_used += size;
+    }
+    void Append(const QByteArray& bytes) { Append(bytes.constData(), bytes.size()); }
+    // False when the file refused the bytes (its ErrorText says why); later bytes are dropped.
+    bool Flush() {
+        if (m_used > 0 && m_ok) {
+            if (m_file) {
+                m_ok = m_file->WriteBytes(m_buffer.constData(), m_used);
+            } else if (m_memory) {
+                m_memory->append(m_buffer.constData(), m_used);
+            }
+        }
+        m_used = 0;
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype kSize = 1 << 20;
+    CExportFile* m_file;
+    QByteArray* m_memory;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    bool m_ok = true;
+};
+
+// Text in Windows-1252; false, with the refusal in error, when a character cannot be held.
+bool Encode(const QString& text, QByteArray& bytes, QString& error) {
+    QString bad;
+    if (!CWin1252::Encode(text, bytes, &bad)) {
+        error = CWin1252::RefusalMessage(bad);
+        return false;
+    }
+    return true;
+}
+
+// Two decimals as CAnalysisNumbers::Fixed writes them, each followed by a tab. A raw data export
+// writes hundreds of millions of samples, so a value whose hundredths are plainly whole (every
+// sample the unit sends) is written from its digits directly; zero is written as the locale writes
+// it once, and anything near a rounding tie and very large values go the locale's way.
 class CTwoDecimals {
 public:
     CTwoDecimals() {
@@ -27,40 +87,86 @@ public:
         m_fast = locale.decimalPoint().size() == 1 && locale.decimalPoint().at(0).unicode() < 0x80 &&
                  locale.negativeSign() == QLatin1String("-");
         m_point = m_fast ? char(locale.decimalPoint().at(0).unicode()) : '.';
+        QString unused;
+        m_zeroOk = Encode(CAnalysisNumbers::Fixed(0.0, 2) + QLatin1Char('\t'), m_zero, unused) &&
+                   Encode(CAnalysisNumbers::Fixed(-0.0, 2) + QLatin1Char('\t'), m_negativeZero, unused);
     }
-    // Appends the value and a tab.
-    void Append(QString& line, double value) const {
-        const double hundredths = value * 100.0;
-        const double whole = std::round(hundredths);
-        if (!m_fast || whole == 0.0 || !(std::fabs(hundredths - whole) < 1e-6) || std::fabs(whole) > 1e15) {
-            line += CAnalysisNumbers::Fixed(value, 2);
-            line += QLatin1Char('\t');
-            return;
+    // False when the locale's text cannot be held in Windows-1252 (error says why).
+    bool Append(CSink& sink, double value, QString& error) const {
+        if (m_fast) {
+            const double hundredths = value * 100.0;
+            if (std::fabs(hundredths) < 1e15) {
+                const qint64 whole = qint64(hundredths + (hundredths < 0 ? -0.5 : 0.5));
+                if (whole != 0 && std::fabs(hundredths - double(whole)) < 1e-6) {
+                    AppendCents(sink, whole);
+                    return true;
+                }
+            }
         }
-        // Written backwards from the last digit.
-        char buffer[32];
-        char* end = buffer + sizeof buffer;
-        char* p = end;
-        *--p = '\t';
-        qint64 cents = qint64(std::fabs(whole));
-        *--p = char('0' + cents % 10);
-        cents /= 10;
-        *--p = char('0' + cents % 10);
-        cents /= 10;
-        *--p = m_point;
-        do {
-            *--p = char('0' + cents % 10);
-            cents /= 10;
-        } while (cents > 0);
-        if (whole < 0) {
-            *--p = '-';
+        if (value == 0.0 && m_zeroOk) {
+            sink.Append(std::signbit(value) ? m_negativeZero : m_zero);
+            return true;
         }
-        line += QLatin1StringView(p, end - p);
+        QByteArray bytes;
+        if (!Encode(CAnalysisNumbers::Fixed(value, 2), bytes, error)) {
+            return false;
+        }
+        bytes += '\t';
+        sink.Append(bytes);
+        return true;
     }
 
 private:
+    void AppendCents(CSink& sink, qint64 whole) const {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        // Written backwards from the tab.
+        char buffer[32];
+        char* const end = buffer + sizeof buffer;
+        char* p = end;
+        *--p = '\t';
+        quint64 cents = quint64(whole < 0 ? -whole : whole);
+        const char* pair = kPairs + 2 * (cents % 100);
+        *--p = pair[1];
+        *--p = pair[0];
+        *--p = m_point;
+        cents /= 100;
+        while (cents >= 100) {
+            pair = kPairs + 2 * (cents % 100);
+            *--p = pair[1];
+            *--p = pair[0];
+            cents /= 100;
+        }
+        if (cents >= 10) {
+            pair = kPairs + 2 * cents;
+            *--p = pair[1];
+            *--p = pair[0];
+        } else {
+            *--p = char('0' + cents);
+        }
+        if (whole < 0) {
+            *--p = '-';
+        }
+        sink.Append(p, end - p);
+    }
+
     bool m_fast = false;
     char m_point = '.';
+    bool m_zeroOk = false;
+    QByteArray m_zero;
+    QByteArray m_negativeZero;
+};
+
+// One performance row of a test as the lines are written from it.
+struct CRowView {
+    int MovementID = -1;
+    // Empty when the movement is missing from the catalogue.
+    const QString* MovementName = nullptr;
+    double Result = -999.0;
+    const double* Samples = nullptr;
+    size_t Count = 0;
 };
 
 // The fields every line of a test starts with, each followed by a tab.
@@ -78,6 +184,120 @@ QString TestFields(const CAnalysisTest& test, int number) {
     add(test.Supervisor);
     add(test.MachineName);
     return fields;
+}
+
+// Writes the lines of tests into a sink.
+class CLineWriter {
+public:
+    explicit CLineWriter(const CResultsExport::COptions& options) : m_options(options) {}
+
+    // The lines of one test (person, group and machine from test, its performances from rows).
+    // False, with error set, when a text cannot be held in Windows-1252.
+    bool Append(CSink& sink, const CAnalysisTest& test, const std::vector<CRowView>& rows, int number,
+                QString& error) {
+        QByteArray head;
+        if (!Encode(TestFields(test, number), head, error)) {
+            return false;
+        }
+        m_chosen.clear();
+        if (m_options.BestResults) {
+            m_light.resize(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                m_light[i].MovementID = rows[i].MovementID;
+                m_light[i].Result = rows[i].Result;
+            }
+            m_chosen = CZelAnalysisValues::BestResultIndexes(m_light);
+        } else {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                m_chosen.push_back(i);
+            }
+        }
+        const double factor = m_options.Metric ? 1.0 : CZelAnalysisValues::kLbsPerKg;
+        for (const size_t index : m_chosen) {
+            const CRowView& row = rows[index];
+            const QByteArray* name = MovementName(row.MovementName, error);
+            if (!name) {
+                return false;
+            }
+            sink.Append(head);
+            sink.Append(*name);
+            const double r = row.Result;
+            bool ok = m_two.Append(sink, r * factor, error);
+            if (m_options.Kind == CResultsExport::Results) {
+                // The torque is R × Parameter even without a lever arm; the actual force falls back to R.
+                ok = ok && m_two.Append(sink, r * double(test.Parameter), error);
+                ok = ok && m_two.Append(sink,
+                                        CZelAnalysisValues::Value(test, r, CZelAnalysisValues::ActualForce,
+                                                                  m_options.Metric),
+                                        error);
+                CAnalysisPerformance performance;
+                performance.MovementID = row.MovementID;
+                performance.Result = r;
+                performance.Data = QVector<double>(row.Samples, row.Samples + row.Count);
+                for (double fraction : CZelAnalysisValues::kLevels) {
+                    const std::optional<double> rate =
+                        CZelAnalysisValues::Rate(performance, fraction, m_options.Metric);
+                    ok = ok && m_two.Append(sink, rate.value_or(0.0), error);
+                }
+                for (double fraction : CZelAnalysisValues::kLevels) {
+                    ok = ok && m_two.Append(sink, CZelAnalysisValues::Level(test, r, fraction, m_options.Metric),
+                                            error);
+                }
+            } else {
+                for (size_t i = 0; ok && i < row.Count; ++i) {
+                    ok = m_two.Append(sink, row.Samples[i], error);
+                }
+            }
+            if (!ok) {
+                return false;
+            }
+            sink.Append("\r\n", 2);
+        }
+        return true;
+    }
+
+private:
+    // The name as a field with its tab, in Windows-1252; kept, as the same few names recur.
+    const QByteArray* MovementName(const QString* name, QString& error) {
+        const QString text = name ? *name : QString();
+        auto found = m_names.constFind(text);
+        if (found == m_names.constEnd()) {
+            QByteArray bytes;
+            if (!Encode(CExportFile::Field(text) + QLatin1Char('\t'), bytes, error)) {
+                return nullptr;
+            }
+            found = m_names.insert(text, bytes);
+        }
+        return &found.value();
+    }
+
+    CResultsExport::COptions m_options;
+    CTwoDecimals m_two;
+    QHash<QString, QByteArray> m_names;
+    std::vector<CAnalysisPerformance> m_light;
+    std::vector<size_t> m_chosen;
+};
+
+std::vector<CRowView> RowsOf(const CAnalysisTest& test) {
+    std::vector<CRowView> rows;
+    rows.reserve(test.Performances.size());
+    for (const CAnalysisPerformance& performance : test.Performances) {
+        rows.push_back({performance.MovementID, &performance.MovementName, performance.Result,
+                        performance.Data.constData(), size_t(performance.Data.size())});
+    }
+    return rows;
+}
+
+// The movement of the test's machine with the ID, as loading the test would find it.
+const QString* MovementNameOf(const CZelTest& test, int movementId) {
+    if (const CZelMachine* machine = test.GetMachine()) {
+        for (const CZelMovement& movement : machine->Movements()) {
+            if (movement.ID == movementId) {
+                return &movement.MovementName;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // Which test could not be read, and the database's reason.
@@ -111,39 +331,17 @@ QString CResultsExport::CaptionLine(const COptions& options) {
 }
 
 QString CResultsExport::TestLines(const CAnalysisTest& test, int number, const COptions& options) {
-    const CAnalysisTest best =
-        options.BestResults ? CZelAnalysisValues::BuildBestResultsTest(test) : CAnalysisTest();
-    const CAnalysisTest& exported = options.BestResults ? best : test;
-    const QString fields = TestFields(test, number);
-    const double factor = options.Metric ? 1.0 : CZelAnalysisValues::kLbsPerKg;
-    const CTwoDecimals twoDecimals;
-    QString lines;
-    for (const CAnalysisPerformance& performance : exported.Performances) {
-        const double r = performance.Result;
-        QString line = fields + CExportFile::Field(performance.MovementName) + QLatin1Char('\t');
-        twoDecimals.Append(line, r * factor);
-        if (options.Kind == Results) {
-            // The torque is R × Parameter even without a lever arm; the actual force falls back to R.
-            twoDecimals.Append(line, r * double(test.Parameter));
-            twoDecimals.Append(
-                line, CZelAnalysisValues::Value(test, r, CZelAnalysisValues::ActualForce, options.Metric));
-            for (double fraction : CZelAnalysisValues::kLevels) {
-                const std::optional<double> rate =
-                    CZelAnalysisValues::Rate(performance, fraction, options.Metric);
-                twoDecimals.Append(line, rate.value_or(0.0));
-            }
-            for (double fraction : CZelAnalysisValues::kLevels) {
-                twoDecimals.Append(line, CZelAnalysisValues::Level(test, r, fraction, options.Metric));
-            }
-        } else {
-            line.reserve(line.size() + performance.Data.size() * 8);
-            for (double sample : performance.Data) {
-                twoDecimals.Append(line, sample);
-            }
+    QByteArray bytes;
+    {
+        CSink sink(nullptr, &bytes);
+        CLineWriter writer(options);
+        QString error;
+        if (!writer.Append(sink, test, RowsOf(test), number, error)) {
+            return {};
         }
-        lines += line + QLatin1Char('\n');
+        sink.Flush();
     }
-    return lines;
+    return CWin1252::Decode(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& tests, const Loader& load,
@@ -153,6 +351,8 @@ bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& te
         error = file.ErrorText();
         return false;
     }
+    CSink sink(&file);
+    CLineWriter writer(options);
     int number = 0;
     int done = 0;
     for (CZelTest* test : tests) {
@@ -174,8 +374,7 @@ bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& te
         if (copy.Performances.empty()) {
             continue;
         }
-        if (!file.Write(TestLines(copy, ++number, options))) {
-            error = file.ErrorText();
+        if (!writer.Append(sink, copy, RowsOf(copy), ++number, error)) {
             return false;
         }
         if (progress && !progress(done, int(tests.size()))) {
@@ -183,15 +382,71 @@ bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& te
             return false;
         }
     }
-    if (!file.Commit()) {
+    if (!sink.Flush() || !file.Commit()) {
         error = file.ErrorText();
         return false;
     }
     return true;
 }
 
-bool CResultsExport::Run(const std::vector<CZelTest*>& tests, const Loader& load, bool metric,
-                         bool bestResults, const Progress& progress) {
+bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& tests, sqlite3* db,
+                           const COptions& options, QString& error, const Progress& progress) {
+    CExportFile file(path);
+    if (!file.Open() || !file.Write(CaptionLine(options))) {
+        error = file.ErrorText();
+        return false;
+    }
+    std::vector<int> ids;
+    ids.reserve(tests.size());
+    for (const CZelTest* test : tests) {
+        if (test) {
+            ids.push_back(test->GetID());
+        }
+    }
+    CExportRowReader reader(db, std::move(ids));
+    std::vector<CExportRowReader::CRow> rows;
+    std::vector<CRowView> views;
+    CSink sink(&file);
+    CLineWriter writer(options);
+    int number = 0;
+    int done = 0;
+    for (CZelTest* test : tests) {
+        ++done;
+        if (!test) {
+            continue;
+        }
+        QString why;
+        if (!reader.Next(rows, why)) {
+            error = UnreadableText(*test, why);
+            return false;
+        }
+        if (rows.empty()) {
+            continue;
+        }
+        CAnalysisTest head = CAnalysisTest::FromTest(*test);
+        head.Performances.clear();
+        const std::vector<double>& samples = reader.Samples();
+        views.clear();
+        for (const CExportRowReader::CRow& row : rows) {
+            views.push_back({row.MovementID, MovementNameOf(*test, row.MovementID), row.Result,
+                             samples.data() + row.First, row.Count});
+        }
+        if (!writer.Append(sink, head, views, ++number, error)) {
+            return false;
+        }
+        if (progress && !progress(done, int(tests.size()))) {
+            error = CancelledText();
+            return false;
+        }
+    }
+    if (!sink.Flush() || !file.Commit()) {
+        error = file.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+bool CResultsExport::Run(bool metric, bool bestResults, const Writer& write) {
     int filter = Results;
     const QString path =
         CExportFile::ChooseTarget(QStringLiteral("Daten zu Datei exportieren"),
@@ -206,7 +461,7 @@ bool CResultsExport::Run(const std::vector<CZelTest*>& tests, const Loader& load
     options.Metric = metric;
     options.BestResults = bestResults;
     QString error;
-    if (!Write(path, tests, load, options, error, progress)) {
+    if (!write(path, options, error)) {
         if (error == CancelledText()) {
             return false;
         }
@@ -214,4 +469,18 @@ bool CResultsExport::Run(const std::vector<CZelTest*>& tests, const Loader& load
         return false;
     }
     return true;
+}
+
+bool CResultsExport::Run(const std::vector<CZelTest*>& tests, const Loader& load, bool metric,
+                         bool bestResults, const Progress& progress) {
+    return Run(metric, bestResults, [&](const QString& path, const COptions& options, QString& error) {
+        return Write(path, tests, load, options, error, progress);
+    });
+}
+
+bool CResultsExport::Run(const std::vector<CZelTest*>& tests, sqlite3* db, bool metric, bool bestResults,
+                         const Progress& progress) {
+    return Run(metric, bestResults, [&](const QString& path, const COptions& options, QString& error) {
+        return Write(path, tests, db, options, error, progress);
+    });
 }

@@ -6,11 +6,13 @@
 
 struct CAnalysisTest;
 class CZelTest;
+struct sqlite3;
 
 // The results export of a person or a group for statistics programs: one line per performance of
 // every test, either the computed results or the raw force samples. Tests are written one at a
-// time: a test whose curves were not in memory is loaded, written and unloaded again, so exporting
-// the raw data of a whole database needs little memory.
+// time, straight into the file's bytes, so exporting the raw data of a whole database needs little
+// memory. From a database the rows of all tests are read in one pass (CExportRowReader); with a
+// loader, a test whose curves were not in memory is loaded, written and unloaded again.
 class CResultsExport {
 public:
     // The order of the save dialog's filters.
@@ -44,9 +46,19 @@ public:
     // when a test could not be read or the file could not be written; the target is then as it was.
     static bool Write(const QString& path, const std::vector<CZelTest*>& tests, const Loader& load,
                       const COptions& options, QString& error, const Progress& progress = {});
+    // The same with the performances read from the database the tests are stored in, whether or not
+    // a test has them in memory; the tests in memory stay as they are.
+    static bool Write(const QString& path, const std::vector<CZelTest*>& tests, sqlite3* db,
+                      const COptions& options, QString& error, const Progress& progress = {});
 
     // The command: asks for the file and the kind ("Daten zu Datei exportieren"), writes it and shows
     // "Fehler beim Exportieren!" with the reason when that fails. False when cancelled or failed.
     static bool Run(const std::vector<CZelTest*>& tests, const Loader& load, bool metric, bool bestResults,
                     const Progress& progress = {});
+    static bool Run(const std::vector<CZelTest*>& tests, sqlite3* db, bool metric, bool bestResults,
+                    const Progress& progress = {});
+
+private:
+    using Writer = std::function<bool(const QString& path, const COptions& options, QString& error)>;
+    static bool Run(bool metric, bool bestResults, const Writer& write);
 };
