@@ -85,16 +85,9 @@ void CZelExportCommands::ExportResults(QWidget* parent, CZelBDataManager& dataMa
     };
     CBusyCursor busy;
     try {
-        // The load itself is silent: the export says once which test failed and why.
-        const auto load = [&dataManager](CZelTest& test, QString& why) {
-            if (dataManager.LoadPerformances(test)) {
-                return true;
-            }
-            why = dataManager.GetDatabase().GetErrorMessage();
-            return false;
-        };
-        CResultsExport::Run(tests, load, ZelSettings().GetUnits(), ZelSettings().GetExportBestResults(),
-                            step);
+        // The rows of all tests are read in one pass; the export says once which test failed and why.
+        CResultsExport::Run(tests, dataManager.GetDatabase().GetHandle(), ZelSettings().GetUnits(),
+                            ZelSettings().GetExportBestResults(), step);
     } catch (const std::exception&) {
         UserDialogs().Warning(QStringLiteral("Fehler beim Exportieren!"));
     }
