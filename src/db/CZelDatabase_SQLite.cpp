@@ -128,7 +128,13 @@ bool CZelDatabase_SQLite::Open(const QString& path) {
     // program waits for while this one holds the lock. Its header is cleared at each commit, so
     // nothing is ever rolled back from it, and after a large transaction it shrinks to 1 MB again.
     // Silent: with a wrong key nothing reads yet, and the caller's IsReadable is what tells.
-    Exec(QStringLiteral("PRAGMA journal_mode=PERSIST; PRAGMA journal_size_limit=1048576;"),
+    //
+    // A commit waits for the disk three times (the journal before the file is written, the file, the
+    // cleared journal header) instead of four: the journal's records are written with checksums, so
+    // the extra wait between writing them and writing their count into the journal header buys
+    // nothing a rollback would not find out by itself. Committed transactions stay committed.
+    Exec(QStringLiteral("PRAGMA journal_mode=PERSIST; PRAGMA journal_size_limit=1048576; "
+                        "PRAGMA synchronous=NORMAL;"),
          CSqlStatement::Report::Silent);
     sqlite3_update_hook(m_handle, &UpdateHook, nullptr);
     IsUnchanged();

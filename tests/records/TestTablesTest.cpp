@@ -412,3 +412,168 @@ TEST(TestRecords, NewRecordsCopiesAndRepetitions) {
 }
 
 }  // namespace
+
+#include <sqlite3.h>
+
+namespace {
+
+// A file system layer under the engine's (and the encryption's) that counts the waits for the disk
+// a transaction asks for, per kind of file. It passes everything else on to the real one.
+class CSyncCounter {
+public:
+    CSyncCounter() {
+        m_default = sqlite3_vfs_find(nullptr);
+        m_real = sqlite3_vfs_find("unix");
+        m_vfs = *m_real;
+        m_vfs.iVersion = 1;
+        m_vfs.zName = "zel-sync-counter";
+        m_vfs.szOsFile = int(sizeof(CFile)) + m_real->szOsFile;
+        m_vfs.pAppData = this;
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &Open;
+        m_vfs.xDelete = [](sqlite3_vfs* v, const char* name, int dirSync) {
+            return Real(v)->xDelete(Real(v), name, dirSync);
+        };
+        m_vfs.xAccess = [](sqlite3_vfs* v, const char* name, int flags, int* out) {
+            return Real(v)->xAccess(Real(v), name, flags, out);
+        };
+        m_vfs.xFullPathname = [](sqlite3_vfs* v, const char* name, int size, char* out) {
+            return Real(v)->xFullPathname(Real(v), name, size, out);
+        };
+        m_vfs.xDlOpen = [](sqlite3_vfs* v, const char* name) { return Real(v)->xDlOpen(Real(v), name); };
+        m_vfs.xDlError = [](sqlite3_vfs* v, int size, char* out) { Real(v)->xDlError(Real(v), size, out); };
+        m_vfs.xDlSym = [](sqlite3_vfs* v, void* handle, const char* name) {
+            return Real(v)->xDlSym(Real(v), handle, name);
+        };
+        m_vfs.xDlClose = [](sqlite3_vfs* v, void* handle) { Real(v)->xDlClose(Real(v), handle); };
+        m_vfs.xRandomness = [](sqlite3_vfs* v, int size, char* out) {
+            return Real(v)->xRandomness(Real(v), size, out);
+        };
+        m_vfs.xSleep = [](sqlite3_vfs* v, int micro) { return Real(v)->xSleep(Real(v), micro); };
+        m_vfs.xCurrentTime = [](sqlite3_vfs* v, double* out) { return Real(v)->xCurrentTime(Real(v), out); };
+        m_vfs.xGetLastError = [](sqlite3_vfs* v, int size, char* out) {
+            return Real(v)->xGetLastError(Real(v), size, out);
+        };
+
+        m_methods.iVersion = 1;
+        m_methods.xClose = [](sqlite3_file* f) {
+            const int rc = Inner(f)->pMethods ? Inner(f)->pMethods->xClose(Inner(f)) : SQLITE_OK;
+            f->pMethods = nullptr;
+            return rc;
+        };
+        m_methods.xRead = [](sqlite3_file* f, void* out, int size, sqlite3_int64 at) {
+            return Inner(f)->pMethods->xRead(Inner(f), out, size, at);
+        };
+        m_methods.xWrite = [](sqlite3_file* f, const void* in, int size, sqlite3_int64 at) {
+            return Inner(f)->pMethods->xWrite(Inner(f), in, size, at);
+        };
+        m_methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return Inner(f)->pMethods->xTruncate(Inner(f), size);
+        };
+        m_methods.xSync = [](sqlite3_file* f, int flags) {
+            CFile* file = reinterpret_cast<CFile*>(f);
+            ++(file->journal ? file->counter->journalSyncs : file->counter->fileSyncs);
+            return Inner(f)->pMethods->xSync(Inner(f), flags);
+        };
+        m_methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Inner(f)->pMethods->xFileSize(Inner(f), size);
+        };
+        m_methods.xLock = [](sqlite3_file* f, int level) { return Inner(f)->pMethods->xLock(Inner(f), level); };
+        m_methods.xUnlock = [](sqlite3_file* f, int level) { return Inner(f)->pMethods->xUnlock(Inner(f), level); };
+        m_methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out);
+        };
+        m_methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+        };
+        m_methods.xSectorSize = [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); };
+        m_methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f));
+        };
+
+        sqlite3_vfs_register(&m_vfs, 0);
+        // The encryption layer on top of this one, as the program's files are opened.
+        sqlite3mc_vfs_create(m_vfs.zName, 1);
+    }
+    ~CSyncCounter() {
+        sqlite3_vfs_register(m_default, 1);
+        if (sqlite3_vfs* layer = sqlite3_vfs_find("multipleciphers-zel-sync-counter")) {
+            sqlite3_vfs_unregister(layer);
+        }
+        sqlite3_vfs_unregister(&m_vfs);
+    }
+    CSyncCounter(const CSyncCounter&) = delete;
+    CSyncCounter& operator=(const CSyncCounter&) = delete;
+
+    int journalSyncs = 0;
+    int fileSyncs = 0;
+
+private:
+    struct CFile {
+        sqlite3_file base;
+        CSyncCounter* counter;
+        bool journal;
+    };
+    static sqlite3_vfs* Real(sqlite3_vfs* v) { return static_cast<CSyncCounter*>(v->pAppData)->m_real; }
+    static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<CFile*>(f) + 1); }
+    static int Open(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        CSyncCounter* counter = static_cast<CSyncCounter*>(v->pAppData);
+        CFile* file = reinterpret_cast<CFile*>(f);
+        file->counter = counter;
+        file->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+        const int rc = counter->m_real->xOpen(counter->m_real, name, Inner(f), flags, outFlags);
+        file->base.pMethods = Inner(f)->pMethods ? &counter->m_methods : nullptr;
+        return rc;
+    }
+
+    sqlite3_vfs* m_default = nullptr;
+    sqlite3_vfs* m_real = nullptr;
+    sqlite3_vfs m_vfs{};
+    sqlite3_io_methods m_methods{};
+};
+
+// Saving a test is one transaction, and its commit waits for the disk as seldom as the rollback
+// journal allows: once for the journal before the file is written, once for the file, once for the
+// cleared journal header. On a plain and on an encrypted file.
+TEST(TestSave, ACommitWaitsForTheDiskThreeTimes) {
+    CSyncCounter counter;
+    for (const bool encrypted : {false, true}) {
+        CScriptedUserDialogs dialogs;
+        CTempFolder folder;
+        CZelDatabase_SQLite db(QStringLiteral("Zel Database"));
+        if (encrypted) {
+            db.SetKey(QByteArrayLiteral("Schluessel"));
+        }
+        ASSERT_TRUE(db.Open(folder.File("zel.s3db")));
+        CGroupZelDataCtrl groups(db);
+        CPersonZelDataCtrl persons(db);
+        CZelTestDataCtrl tests(db);
+        CZelTestPerformanceDataCtrl performances(db);
+        CZelGroup group;
+        group.SetName("Gruppe");
+        ASSERT_TRUE(groups.Insert(group));
+        CZelPerson person(&group);
+        person.SetLastName("Person");
+        ASSERT_TRUE(persons.Insert(person));
+        CZelMachine machine;
+        machine.ID = 3;
+        CZelTest test(&person);
+        test.SetName("Test");
+        test.SetMachine(&machine, 3);
+        for (int i = 0; i < 12; ++i) {
+            CZelPerformance performance;
+            performance.SetMovement(nullptr, 31 + i % 2);
+            performance.SetExecuteNumber(i);
+            performance.SetResult(40.0 + i);
+            performance.SetData(Ramp(250, 0.1));
+            test.AddPerformance(performance);
+        }
+        counter.journalSyncs = counter.fileSyncs = 0;
+        ASSERT_TRUE(tests.InsertWithPerformances(test, performances));
+        EXPECT_EQ(counter.fileSyncs, 1) << encrypted;
+        EXPECT_EQ(counter.journalSyncs, 2) << encrypted;
+        EXPECT_EQ(dialogs.unexpected, 0);
+    }
+}
+
+}  // namespace
