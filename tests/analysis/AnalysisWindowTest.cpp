@@ -3,18 +3,26 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QSet>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QValueAxis>
 #include <functional>
@@ -22,6 +30,8 @@
 
 #include "AnalysisTestData.h"
 #include "analysis/CAnalysisTest.h"
+#include "analysis/CChartPalette.h"
+#include "analysis/export/CAnalysisExport.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
 #include "analysis/ui/CaAnalysisHost.h"
 #include "analysis/ui/FAnalyzeForm.h"
@@ -60,6 +70,19 @@ public:
     std::function<void(bool)> printHandler;
     std::vector<std::pair<int, int>> analysed;
 };
+
+// An axis title as read, whether the window wrapped it onto two lines or not.
+QString TitleOf(const QAbstractAxis* axis) {
+    return axis->titleText().replace(QStringLiteral("<br>"), QStringLiteral(" "));
+}
+
+QStringList HeaderTexts(const QTreeWidget* view) {
+    QStringList texts;
+    for (int column = 0; column < view->columnCount(); ++column) {
+        texts << view->headerItem()->text(column);
+    }
+    return texts;
+}
 
 QStringList RowTexts(const QTreeWidget* view, int row) {
     QStringList texts;
@@ -177,15 +200,18 @@ TEST_F(AnalysisWindowTest, ShowsTheValuesOfTheStoredTest) {
     QChart* chart = window.ResultChart->chart();
     EXPECT_EQ(chart->series().size(), 3);
     EXPECT_EQ(chart->axes().size(), 2);
+    // Lines of torque: the left axis from 0 on round marks past 1.1 × the largest torque sample (61,05).
     auto* left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     ASSERT_NE(left, nullptr);
-    EXPECT_NEAR(left->max(), 1.1 * 50 * 1.11, 1e-4);
-    EXPECT_EQ(left->titleText(), "Tatsächlicher Drehmoment [Nm]");
+    EXPECT_NEAR(left->min(), 0.0, 1e-9);
+    EXPECT_NEAR(left->max(), 70.0, 1e-9);
+    EXPECT_EQ(left->tickCount(), 8);
+    EXPECT_EQ(TitleOf(left), "Tatsächliches Drehmoment [Nm]");
     EXPECT_EQ(window.ReadOut(55.5, 0.5), "55,5 Nm\n0,5 s\n111,0 Nm/s");
     window.SetUnitsIndex(CZelAnalysisValues::Measured);
     left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
-    EXPECT_EQ(left->titleText(), "Gemessene Kraft [kg]");
-    EXPECT_NEAR(left->max(), 55.0, 1e-9);
+    EXPECT_EQ(TitleOf(left), "Gemessene Kraft [kg]");
+    EXPECT_NEAR(left->max(), 60.0, 1e-9);
 
     // The ratio page: the two "links" pairs of the first movement, and the pie with each movement once,
     // the related ones side by side.
@@ -440,6 +466,188 @@ TEST_F(AnalysisWindowTest, AFilterChangeClearsTheChosenPoint) {
             window.MachineComboBoxChange();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Both sides of two movements, in the order "Extension links", "Extension rechts", "Flexion links",
+// "Flexion rechts", each done twice: four bars with "Am besten" in a window too narrow for the whole
+// names.
+CAnalysisTest BothSides() {
+    using AnalysisTestData::Performance;
+    using AnalysisTestData::Ramp;
+    std::vector<CAnalysisPerformance> performances;
+    int movement = 1;
+    for (const char* name : {"Extension links", "Extension rechts", "Flexion links", "Flexion rechts"}) {
+        for (double result : {40.0 + movement, 42.0 + movement}) {
+            performances.push_back(Performance(movement, QString::fromUtf8(name), result, Ramp()));
+        }
+        ++movement;
+    }
+    return AnalysisTestData::MakeTest(std::move(performances));
+}
+
+// Left and right on one machine: the bars and the lines name the two sides differently where the
+// whole names do not fit, and every left colour is darker than every right one (apart also in grey).
+TEST_F(AnalysisWindowTest, LeftAndRightAreToldApart) {
+    TAnalyzeForm window(nullptr, &mainCtrl, BothSides());
+    window.resize(700, 520);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }, 5000));
+    QApplication::processEvents();
+    QChart* chart = window.ResultChart->chart();
+    const qreal share = chart->plotArea().width() / 4;
+
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    const QStringList categories = axis->categories();
+    ASSERT_EQ(categories.size(), 4);
+    const QFontMetricsF metrics(axis->labelsFont());
+    QStringList names;
+    for (const QString& category : categories) {
+        SCOPED_TRACE(category.toStdString());
+        // Each line of a label fits under its bar, so the chart has nothing to cut.
+        for (const QString& line : category.split(QStringLiteral("<br>"))) {
+            EXPECT_LE(metrics.horizontalAdvance(line), share);
+        }
+        EXPECT_TRUE(category.startsWith(QStringLiteral("Am besten")));
+        names << category.section(QStringLiteral("<br>"), -1);
+    }
+    EXPECT_TRUE(names[0].endsWith(" links") && names[2].endsWith(" links"));
+    EXPECT_TRUE(names[1].endsWith(" rechts") && names[3].endsWith(" rechts"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 4);
+
+    auto* bars = qobject_cast<QAbstractBarSeries*>(chart->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 4);
+    const auto lightness = [](const QColor& colour) {
+        return CChartPalette::Lightness(colour.rgb() & 0xFFFFFF);
+    };
+    for (int leftBar : {0, 2}) {
+        for (int rightBar : {1, 3}) {
+            EXPECT_LT(lightness(bars->barSets()[leftBar]->color()) + 40.0,
+                      lightness(bars->barSets()[rightBar]->color()));
+        }
+    }
+
+    window.SetShowIndex(1);
+    QApplication::processEvents();
+    const QList<QLegendMarker*> markers = chart->legend()->markers();
+    ASSERT_EQ(markers.size(), 4);
+    QStringList legend;
+    for (QLegendMarker* marker : markers) {
+        legend << marker->label();
+        // The legend's own width holds the whole label beside its marker.
+        EXPECT_LE(QFontMetricsF(chart->legend()->font()).horizontalAdvance(marker->label()) + 20,
+                  chart->legend()->geometry().width())
+            << marker->label().toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(legend.begin(), legend.end()).size(), 4);
+    EXPECT_TRUE(legend[0].endsWith(" links"));
+    EXPECT_TRUE(legend[1].endsWith(" rechts"));
+    auto* extensionLeft = qobject_cast<QLineSeries*>(chart->series().value(0));
+    auto* extensionRight = qobject_cast<QLineSeries*>(chart->series().value(1));
+    auto* flexionLeft = qobject_cast<QLineSeries*>(chart->series().value(2));
+    ASSERT_TRUE(extensionLeft && extensionRight && flexionLeft);
+    EXPECT_NE(extensionLeft->pen().color(), extensionRight->pen().color());
+    // Two movements of one side: a line pattern of their own.
+    EXPECT_NE(extensionLeft->pen().style(), flexionLeft->pen().style());
+}
+
+// The windows are normal windows beside the main window: not kept on top, not capped in size, and
+// opened below the main window's menu and tool bar instead of over them.
+TEST_F(AnalysisWindowTest, WindowsOpenBelowTheMainWindowsBars) {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Datei"));
+    main.addToolBar(QStringLiteral("Werkzeuge"))->addAction(QStringLiteral("Export"));
+    main.setGeometry(20, 40, 760, 520);
+    main.show();
+    ASSERT_TRUE(WaitUntil([&] { return main.isVisible(); }, 5000));
+    QToolBar* bar = main.findChild<QToolBar*>();
+    const int barsBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+
+    QPointer<TAnalyzeForm> analysis = new TAnalyzeForm(&main, &mainCtrl, Reloaded(*stored));
+    QPointer<TComparisonForm> comparison =
+        new TComparisonForm(&main, &mainCtrl, QStringLiteral("Anna Berger"), {Reloaded(*stored)});
+    for (QWidget* window : {static_cast<QWidget*>(analysis), static_cast<QWidget*>(comparison)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        EXPECT_GT(window->frameGeometry().top(), barsBottom);
+        EXPECT_GE(window->width(), window->minimumWidth());
+        window->close();
+    }
+}
+
+// The rate and level columns say what they hold, in the windows; the exports keep their captions.
+TEST_F(AnalysisWindowTest, CaptionsOfTheWindowsAndOfTheExports) {
+    TAnalyzeForm analysis(nullptr, &mainCtrl, Reloaded(*stored));
+    const QStringList shown = {"Bewegung",
+                               "Gemessen [kg]",
+                               "Tatsächlich [Nm]",
+                               "Tatsächlich [kg]",
+                               "Anstieg bis 30 % [kg/s]",
+                               "Anstieg bis 60 % [kg/s]",
+                               "Anstieg bis 90 % [kg/s]",
+                               "30 % Kraft [kg]",
+                               "60 % Kraft [kg]",
+                               "90 % Kraft [kg]"};
+    EXPECT_EQ(HeaderTexts(analysis.ResultListView), shown);
+    for (int column = 4; column < 10; ++column) {
+        EXPECT_FALSE(analysis.ResultListView->headerItem()->toolTip(column).isEmpty()) << column;
+    }
+    EXPECT_TRUE(analysis.ResultListView->headerItem()->toolTip(5).contains("60 %"));
+    EXPECT_EQ(analysis.findChild<QAbstractButton*>("UnitsRadioGroup1")->text(),
+              "Tatsächliches Drehmoment [Nm]");
+    // What the analysis export writes.
+    const CAnalysisExport::CData data = CAnalysisExport::FromTest(analysis.Test(), true);
+    EXPECT_EQ(data.Results.Captions.mid(4), QStringList({"0-30% [kg/s]", "30-60% [kg/s]", "60-90% [kg/s]",
+                                                         "0-30% [kg]", "30-60% [kg]", "60-90% [kg]"}));
+
+    TComparisonForm comparison(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), {Reloaded(*stored)});
+    EXPECT_EQ(HeaderTexts(comparison.RecruitmentListView).mid(4), shown.mid(4));
+    EXPECT_EQ(HeaderTexts(comparison.ResultListView).value(5), "Tatsächliches Drehmoment [Nm]");
+    EXPECT_EQ(comparison.ValueComboBox->itemText(CZelComparison::Torque), "Tatsächliches Drehmoment [Nm]");
+    EXPECT_EQ(comparison.ValueComboBox->itemText(CZelComparison::Rate60), "Anstieg bis 60 % [kg/s]");
+    EXPECT_FALSE(
+        comparison.ValueComboBox->itemData(CZelComparison::Level90, Qt::ToolTipRole).toString().isEmpty());
+    // What the comparison export writes.
+    EXPECT_EQ(comparison.Comparison().ResultsTable(true).Captions.value(5), "Tatsächlicher Drehmoment [Nm]");
+    EXPECT_EQ(comparison.Comparison().RecruitmentTable(true).Captions.value(5), "30-60% [kg/s]");
+}
+
+// Axes with round marks from 0 and values written as the tables write them.
+TEST_F(AnalysisWindowTest, RoundAxesAndTableNumbersOnTheCharts) {
+    TAnalyzeForm analysis(nullptr, &mainCtrl, Reloaded(*stored));
+    analysis.SetUnitsIndex(CZelAnalysisValues::ActualForce);
+    auto* left = qobject_cast<QValueAxis*>(analysis.ResultChart->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->min(), 0.0);
+    // Actual forces 18,25, 14,60 and 16,42: 0 to 20 in steps of 5 (room above the largest for its value).
+    EXPECT_NEAR(left->max(), 20.0, 1e-9);
+    EXPECT_EQ(left->tickCount(), 5);
+    QStringList marks;
+    for (QGraphicsItem* item : analysis.ResultChart->chart()->childItems()) {
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) {
+            marks << text->text();
+        }
+    }
+    marks.sort();
+    EXPECT_EQ(marks, QStringList({"14,6", "16,42", "18,25"}));
+
+    // The comparison's force axis starts at 0 also when every value lies far above it.
+    CZelTest* second = AddTest(QStringLiteral("Später"), 45100.0, 310, {{0, 55}, {1, 62}});
+    ASSERT_NE(second, nullptr);
+    TComparisonForm comparison(nullptr, &mainCtrl, QStringLiteral("Anna Berger"),
+                               {Reloaded(*stored), Reloaded(*second)});
+    auto* force = qobject_cast<QValueAxis*>(comparison.ComparisonChart->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(force, nullptr);
+    EXPECT_EQ(force->min(), 0.0);
+    EXPECT_NEAR(force->max(), 70.0, 1e-9);
 }
 
 }  // namespace

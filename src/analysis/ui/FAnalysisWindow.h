@@ -5,9 +5,10 @@
 
 class CaAnalysisHost;
 
-// What the analysis and the comparison window share as windows beside the main window: they stay on
-// top and free themselves when closed; while active they lend the main window their print and export
-// hooks, and closing withdraws them.
+// What the analysis and the comparison window share as windows beside the main window: normal windows
+// (not kept on top, so that the main window's menu, its print and export buttons and every dialog can
+// come in front of them), placed below the main window's menu and tool bars, freed when closed; while
+// active they lend the main window their print and export hooks, and closing withdraws them.
 class TAnalysisWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,10 @@ protected:
     // (true = preview) and export (the sending control).
     TAnalysisWindow(QWidget* owner, CaAnalysisHost* mainCtrl, std::function<void(QObject*)> exportHook,
                     std::function<void(bool)> printHook);
+
+    // Puts the window below the owner's menu and tool bars, so that it never covers them, and makes it
+    // `wanted` large as far as the screen below them allows. Without an owner only the size is set.
+    void PlaceBelowOwnerBars(const QSize& wanted);
 
     // What a window does on closing before its hooks are withdrawn. A window that overrides it calls
     // FormClose in its own destructor, while it is still that window.

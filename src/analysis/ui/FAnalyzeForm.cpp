@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
@@ -21,15 +23,21 @@
 #include <QRadioButton>
 #include <QStackedBarSeries>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 
 #include "analysis/CAnalysisNumbers.h"
+#include "analysis/CAxisScale.h"
+#include "analysis/CChartPalette.h"
+#include "analysis/CDisplayCaptions.h"
+#include "analysis/CMovementLabels.h"
 #include "analysis/CZelAnalysisTables.h"
 #include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
+#include "analysis/ui/CChartLook.h"
 #include "settings/CZelSettings.h"
 
 namespace {
@@ -37,9 +45,7 @@ namespace {
 using Values = CZelAnalysisValues;
 using Tables = CZelAnalysisTables;
 
-QColor PaletteColour(std::size_t index) {
-    return QColor(QRgb(Values::kPalette[index % Values::kPalette.size()]));
-}
+const QString kBestPrefix = QStringLiteral("Am besten ");
 
 void ClearChart(QChart* chart) {
     chart->removeAllSeries();
@@ -65,10 +71,14 @@ QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title, c
     return box;
 }
 
+// The table with the captions as the window shows them, each rate and level explained in its tooltip.
 void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     view->clear();
     view->setColumnCount(int(table.Captions.size()));
-    view->setHeaderLabels(table.Captions);
+    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions));
+    for (int column = 0; column < table.Captions.size(); ++column) {
+        view->headerItem()->setToolTip(column, CDisplayCaptions::ToolTip(table.Captions[column]));
+    }
     for (const CAnalysisTable::CRow& row : table.Rows) {
         auto* item = new QTreeWidgetItem(view, QStringList{row.Caption} + row.Cells);
         for (int column = 1; column < item->columnCount(); ++column) {
@@ -77,17 +87,14 @@ void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     }
 }
 
-// From 0 (or the smallest value below it) to a little above the largest value, rounded to a nice
-// scale; 0 to 1 when there is nothing above 0.
+// From 0 (or the smallest value below it) to the largest value with a little room above it for the
+// value labels, on round marks.
 void SetValueRange(QValueAxis* axis, const std::vector<double>& values) {
-    double low = 0.0;
-    double high = 0.0;
-    for (double value : values) {
-        low = std::min(low, value);
-        high = std::max(high, value);
+    std::vector<double> padded = values;
+    for (double& value : padded) {
+        value *= 1.06;
     }
-    axis->setRange(low * 1.1, high > 0.0 ? high * 1.1 : 1.0);
-    axis->applyNiceNumbers();
+    CChartLook::Apply(axis, CAxisScale::ForValues(padded, true));
 }
 
 // The unit between the brackets of an axis title: "kg" of "Gemessene Kraft [kg]".
@@ -111,10 +118,16 @@ TAnalyzeForm::TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTe
     m_repeated = Values::IsRepeated(m_test, m_best);
     m_canShowLines = !m_test.Performances.empty() && !m_test.Performances.front().Data.isEmpty();
 
+    QStringList names;
+    for (const CAnalysisPerformance& performance : m_best.Performances) {
+        names << performance.MovementName;
+    }
+    m_slots = CMovementLabels::Slots(names);
+
     CreateLayout();
     setMinimumSize(700, 360);
-    setMaximumSize(1024, 768);
-    resize(890, 560);
+    // Room for the results table's columns side by side; smaller screens get what lies below the bars.
+    PlaceBelowOwnerBars(QSize(1180, 780));
     PageControl->setCurrentIndex(0);
 
     FillHeader();
@@ -162,6 +175,8 @@ QWidget* TAnalyzeForm::CreateResultsPage() {
     // Marks and axes with the locale's decimal separator, as the tables.
     m_resultChart->setLocalizeNumbers(true);
     m_resultChart->setLocale(QLocale());
+    // Names, value labels and the axis title follow the room the chart has.
+    connect(m_resultChart, &QChart::plotAreaChanged, this, [this] { FitResultChart(); });
     ResultChart = new QChartView(m_resultChart, page);
     ResultChart->setObjectName(QStringLiteral("ResultChart"));
     ResultChart->setRenderHint(QPainter::Antialiasing);
@@ -180,7 +195,7 @@ QWidget* TAnalyzeForm::CreateResultsPage() {
                                 {QStringLiteral("Balken"), QStringLiteral("Linien")}, m_showGroup);
     QStringList kinds;
     for (Values::EValueKind kind : {Values::Measured, Values::Torque, Values::ActualForce}) {
-        kinds << Values::KindCaption(kind, m_metric);
+        kinds << CDisplayCaptions::Display(Values::KindCaption(kind, m_metric));
     }
     UnitsRadioGroup = RadioGroup(page, "UnitsRadioGroup", QStringLiteral("Einheiten"), kinds, m_unitsGroup);
     m_showGroup->button(0)->setChecked(true);
@@ -279,57 +294,149 @@ CZelAnalysisValues::EValueKind TAnalyzeForm::ChosenKind() const {
 }
 
 QString TAnalyzeForm::LeftAxisTitle() const {
-    return Values::KindCaption(ChosenKind(), m_metric);
+    return CDisplayCaptions::Display(Values::KindCaption(ChosenKind(), m_metric));
 }
 
 void TAnalyzeForm::SetLeftAxisTitle() {
     const QList<QAbstractAxis*> axes = m_resultChart->axes(Qt::Vertical);
     if (!axes.isEmpty()) {
-        axes.front()->setTitleText(LeftAxisTitle());
+        CChartLook::SetTitle(axes.front(), LeftAxisTitle(), m_resultChart->plotArea().height());
     }
+}
+
+QColor TAnalyzeForm::MovementColour(std::size_t index) const {
+    return CChartLook::Colour(index < m_slots.size() ? m_slots[index].Colour()
+                                                     : CChartPalette::Colour(CChartPalette::NoSide, index));
+}
+
+void TAnalyzeForm::FitResultChart() {
+    if (m_fitting) {
+        return;
+    }
+    // Every step below may move the plot area again; one pass is enough.
+    m_fitting = true;
+    if (m_barAxis) {
+        // The whole name under its bar where it fits, the short form with its side word where not.
+        const qreal width = m_resultChart->plotArea().width() / std::max<qsizetype>(1, m_barNames.size()) - 6;
+        QStringList labels = CChartLook::FitNames(m_barNames, m_barAxis->labelsFont(), width);
+        if (m_repeated) {
+            for (QString& label : labels) {
+                label = kBestPrefix.trimmed() + QStringLiteral("<br>") + label.toHtmlEscaped();
+            }
+        }
+        if (labels != m_barAxis->categories()) {
+            m_barAxis->setCategories(labels);
+        }
+        PlaceBarValues();
+    }
+    if (QLegend* legend = m_resultChart->legend(); legend->isVisible()) {
+        // The legend stands right of the curves, one entry a line; the chart gives it at most a
+        // quarter of its width, less the marker. "Am besten " goes first where there is room (every
+        // line is a best result; the tooltip has the whole title).
+        const QList<QLegendMarker*> markers = legend->markers();
+        const qreal width = std::max<qreal>(80.0, m_resultChart->size().width() / 4 - 28);
+        QStringList names;
+        for (QLegendMarker* marker : markers) {
+            names << marker->series()->name().mid(kBestPrefix.size());
+        }
+        QStringList labels = CChartLook::FitNames(names, legend->font(), width, kBestPrefix);
+        const QFontMetricsF metrics(legend->font());
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const QString& label) { return metrics.horizontalAdvance(label) > width; })) {
+            labels = CChartLook::FitNames(names, legend->font(), width);
+        }
+        for (int i = 0; i < markers.size(); ++i) {
+            markers[i]->setLabel(labels[i]);
+        }
+    }
+    SetLeftAxisTitle();
+    m_fitting = false;
+}
+
+void TAnalyzeForm::PlaceBarValues() {
+    for (int i = 0; i < m_barValues.size() && m_barSeries; ++i) {
+        QGraphicsSimpleTextItem* text = m_barValues[i];
+        const double value = m_barNumbers[std::size_t(i)];
+        const QPointF top = m_resultChart->mapToPosition(QPointF(i, std::max(0.0, value)), m_barSeries);
+        const QPointF base = m_resultChart->mapToPosition(QPointF(i, 0.0), m_barSeries);
+        const QRectF box = text->boundingRect();
+        // Inside the top of the bar in a colour that reads on it; above a bar too low to hold it.
+        const bool inside = base.y() - top.y() > box.height() + 6;
+        text->setBrush(inside ? CChartLook::TextOn(MovementColour(std::size_t(i))) : QColor(Qt::black));
+        text->setPos(top.x() - box.width() / 2, inside ? top.y() + 3 : top.y() - box.height() - 2);
+        text->setVisible(m_resultChart->plotArea().contains(QPointF(top.x(), top.y())) || value <= 0.0);
+    }
+}
+
+void TAnalyzeForm::ClearResultChart() {
+    m_fitting = true;
+    qDeleteAll(m_barValues);
+    m_barValues.clear();
+    m_barNumbers.clear();
+    m_barNames.clear();
+    m_barAxis = nullptr;
+    m_barSeries = nullptr;
+    ClearChart(m_resultChart);
+    m_fitting = false;
 }
 
 void TAnalyzeForm::DrawBars() {
-    ClearChart(m_resultChart);
+    ClearResultChart();
     m_resultChart->legend()->hide();
     ValuesLabel->hide();
-    // One stacked set per performance, holding only its own bar, gives every bar its palette colour
-    // at full width.
+    // One stacked set per performance, holding only its own bar, gives every bar its colour at full
+    // width. The values are written by the window (PlaceBarValues) in the tables' format.
     auto* series = new QStackedBarSeries;
-    series->setBarWidth(1.0);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(6);
-    QStringList labels;
+    series->setBarWidth(0.8);
+    series->setLabelsVisible(false);
     const Values::EValueKind kind = ChosenKind();
-    std::vector<double> values;
     for (std::size_t i = 0; i < m_best.Performances.size(); ++i) {
         const CAnalysisPerformance& performance = m_best.Performances[i];
-        labels << Values::BestLabel(performance, m_repeated);
-        values.push_back(Values::Value(m_test, performance.Result, kind, m_metric));
-        auto* set = new QBarSet(labels.back());
+        m_barNames << performance.MovementName;
+        m_barNumbers.push_back(Values::Value(m_test, performance.Result, kind, m_metric));
+        auto* set = new QBarSet(Values::BestLabel(performance, m_repeated));
         for (std::size_t j = 0; j < m_best.Performances.size(); ++j) {
-            *set << (i == j ? values.back() : 0.0);
+            *set << (i == j ? m_barNumbers.back() : 0.0);
         }
-        set->setColor(PaletteColour(i));
-        set->setBorderColor(PaletteColour(i).darker(130));
+        set->setColor(MovementColour(i));
+        set->setBorderColor(MovementColour(i).darker(130));
+        // The whole name and the value where the label under the bar had to be shortened.
+        const QString tip =
+            set->label() + QStringLiteral(": ") + CAnalysisNumbers::ChartValue(m_barNumbers.back());
+        connect(set, &QBarSet::hovered, this, [tip](bool over) {
+            if (over) {
+                QToolTip::showText(QCursor::pos(), tip);
+            } else {
+                QToolTip::hideText();
+            }
+        });
         series->append(set);
     }
     m_resultChart->addSeries(series);
-    auto* bottom = new QBarCategoryAxis;
-    bottom->append(labels);
-    m_resultChart->addAxis(bottom, Qt::AlignBottom);
-    series->attachAxis(bottom);
+    m_barSeries = series;
+    m_barAxis = new QBarCategoryAxis;
+    m_barAxis->append(m_barNames);
+    m_resultChart->addAxis(m_barAxis, Qt::AlignBottom);
+    series->attachAxis(m_barAxis);
     auto* left = new QValueAxis;
     m_resultChart->addAxis(left, Qt::AlignLeft);
     series->attachAxis(left);
-    SetValueRange(left, values);
-    left->setTitleText(LeftAxisTitle());
+    SetValueRange(left, m_barNumbers);
+    QFont bold = m_barAxis->labelsFont();
+    bold.setBold(true);
+    for (double value : m_barNumbers) {
+        auto* text = new QGraphicsSimpleTextItem(CAnalysisNumbers::ChartValue(value), m_resultChart);
+        text->setFont(bold);
+        text->setZValue(10);
+        m_barValues << text;
+    }
+    FitResultChart();
 }
 
 void TAnalyzeForm::DrawLines() {
-    ClearChart(m_resultChart);
+    ClearResultChart();
     m_resultChart->legend()->show();
+    m_resultChart->legend()->setAlignment(Qt::AlignRight);
     auto* bottom = new QValueAxis;
     bottom->setRange(0.0, 5.0);
     // A mark on every whole second.
@@ -343,8 +450,12 @@ void TAnalyzeForm::DrawLines() {
     for (std::size_t i = 0; i < m_best.Performances.size(); ++i) {
         const CAnalysisPerformance& performance = m_best.Performances[i];
         auto* series = new QLineSeries;
-        series->setName(QStringLiteral("Am besten ") + performance.MovementName);
-        series->setColor(PaletteColour(i));
+        series->setName(kBestPrefix + performance.MovementName);
+        // Sides by colour, two movements of one side also by the line's pattern.
+        QPen pen(MovementColour(i));
+        pen.setWidthF(2.0);
+        pen.setStyle(i < m_slots.size() ? m_slots[i].LineStyle() : Qt::SolidLine);
+        series->setPen(pen);
         QList<QPointF> points;
         points.reserve(performance.Data.size());
         for (qsizetype s = 0; s < performance.Data.size(); ++s) {
@@ -357,9 +468,17 @@ void TAnalyzeForm::DrawLines() {
         series->attachAxis(bottom);
         series->attachAxis(left);
     }
-    const auto [minimum, maximum] = Values::LineAxisRange(largest);
-    left->setRange(minimum, maximum);
-    left->setTitleText(LeftAxisTitle());
+    // From 0 on round marks, with the same room above the largest value as before.
+    CChartLook::Apply(left, CAxisScale::Nice(0.0, Values::LineAxisRange(largest).second, true));
+    for (QLegendMarker* marker : m_resultChart->legend()->markers()) {
+        const QString name = marker->series()->name();
+        connect(marker, &QLegendMarker::hovered, this, [name](bool over) {
+            if (over) {
+                QToolTip::showText(QCursor::pos(), name);
+            }
+        });
+    }
+    FitResultChart();
 }
 
 void TAnalyzeForm::FillResultsTable() {
@@ -369,8 +488,16 @@ void TAnalyzeForm::FillResultsTable() {
 
 void TAnalyzeForm::FillRatioTable() {
     FillTable(ComparisonListView, Tables::RatioTable(m_best));
+    const QFontMetrics metrics(ComparisonListView->header()->font());
     for (int column = 0; column < ComparisonListView->columnCount(); ++column) {
-        ComparisonListView->setColumnWidth(column, 100);
+        // At least 100 pixels, wider where the movement's whole name needs it.
+        int width =
+            std::max(100, metrics.horizontalAdvance(ComparisonListView->headerItem()->text(column)) + 24);
+        for (int row = 0; column == 0 && row < ComparisonListView->topLevelItemCount(); ++row) {
+            width = std::max(width,
+                             metrics.horizontalAdvance(ComparisonListView->topLevelItem(row)->text(0)) + 24);
+        }
+        ComparisonListView->setColumnWidth(column, width);
         ComparisonListView->headerItem()->setTextAlignment(column, Qt::AlignCenter);
         for (int row = 0; row < ComparisonListView->topLevelItemCount(); ++row) {
             if (column > 0) {
@@ -389,7 +516,8 @@ void TAnalyzeForm::DrawRatioBars() {
         delete axis;
     }
     auto* set = new QBarSet(QString());
-    set->setColor(QColor(QRgb(Values::kRatioBarColour)));
+    set->setColor(CChartLook::Colour(CChartPalette::kRatioColour));
+    set->setLabelColor(CChartLook::TextOn(set->color()));
     QStringList labels;
     std::vector<double> values;
     for (const Tables::CRatioBar& bar : Tables::RatioBars(m_best)) {
@@ -462,7 +590,7 @@ void TAnalyzeForm::DrawPie() {
                                         CAnalysisNumbers::Mark(share, 0, 0, false) + QStringLiteral("%\n(") +
                                         CAnalysisNumbers::Fixed(value, 1) + unit,
                                     std::max(0.0, value));
-        slice->setColor(PaletteColour(index));
+        slice->setColor(MovementColour(index));
         slice->setLabelVisible(true);
         PieSeries->append(slice);
     }

@@ -4,10 +4,13 @@
 #include <QList>
 
 #include "analysis/CAnalysisTest.h"
+#include "analysis/CMovementLabels.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "analysis/ui/FAnalysisWindow.h"
 
 class CaAnalysisHost;
+class QAbstractBarSeries;
+class QBarCategoryAxis;
 class QButtonGroup;
 class QGraphicsSimpleTextItem;
 class QChart;
@@ -100,6 +103,12 @@ private:
     void PlaceRatioNames();
     void SetLeftAxisTitle();
     QString LeftAxisTitle() const;
+    // The colour of a performance of the best-results test: its side's, in the order of its side.
+    QColor MovementColour(std::size_t index) const;
+    void ClearResultChart();
+    // Fits the bar names or the legend and the left-axis title to the chart's present size.
+    void FitResultChart();
+    void PlaceBarValues();
 
     CAnalysisTest m_test;
     CAnalysisTest m_best;
@@ -107,6 +116,14 @@ private:
     bool m_canShowLines = true;
     bool m_metric = true;
     std::vector<std::size_t> m_pieOrder;
+    std::vector<CMovementLabels::CSlot> m_slots;
+    bool m_fitting = false;
+    // The bar chart's axis, series, whole names, values and value labels while it is drawn.
+    QBarCategoryAxis* m_barAxis = nullptr;
+    QAbstractBarSeries* m_barSeries = nullptr;
+    QStringList m_barNames;
+    std::vector<double> m_barNumbers;
+    QList<QGraphicsSimpleTextItem*> m_barValues;
     QButtonGroup* m_showGroup = nullptr;
     QButtonGroup* m_unitsGroup = nullptr;
     QButtonGroup* m_comparisonGroup = nullptr;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,15 +23,19 @@
 #include <cmath>
 
 #include "analysis/CAnalysisNumbers.h"
+#include "analysis/CAxisScale.h"
+#include "analysis/CChartPalette.h"
+#include "analysis/CDisplayCaptions.h"
 #include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
+#include "analysis/ui/CChartLook.h"
 #include "analysis/ui/CaAnalysisHost.h"
 #include "settings/CZelSettings.h"
 
 namespace {
 
-const QColor kPointColour(Qt::blue);
-const QColor kChosenColour(Qt::red);
+const QColor kPointColour = CChartLook::Colour(CChartPalette::kPointColour);
+const QColor kChosenColour = CChartLook::Colour(CChartPalette::kChosenPointColour);
 
 QTreeWidget* ListView(QWidget* parent, const char* name) {
     auto* view = new QTreeWidget(parent);
@@ -41,10 +46,14 @@ QTreeWidget* ListView(QWidget* parent, const char* name) {
     return view;
 }
 
+// The table with the captions as the window shows them, each rate and level explained in its tooltip.
 void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     view->clear();
     view->setColumnCount(int(table.Captions.size()));
-    view->setHeaderLabels(table.Captions);
+    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions));
+    for (int column = 0; column < table.Captions.size(); ++column) {
+        view->headerItem()->setToolTip(column, CDisplayCaptions::ToolTip(table.Captions[column]));
+    }
     for (const CAnalysisTable::CRow& row : table.Rows) {
         auto* item = new QTreeWidgetItem(view, QStringList{row.Caption} + row.Cells);
         for (int column = 4; column < item->columnCount(); ++column) {
@@ -75,14 +84,17 @@ TComparisonForm::TComparisonForm(QWidget* owner, CaAnalysisHost* mainCtrl, const
     setWindowTitle(QStringLiteral("Tests vergleichen"));
     m_metric = ZelSettings().GetUnits();
     CreateLayout();
-    resize(910, 605);
+    setMinimumSize(700, 420);
+    PlaceBelowOwnerBars(QSize(1100, 760));
 
     OriginLabel->setText(origin);
     MachineComboBox->addItems(m_comparison.MachineNames());
     MachineComboBox->setCurrentIndex(0);
     FillMovements();
     for (int kind = 0; kind < CZelComparison::kValueCount; ++kind) {
-        ValueComboBox->addItem(CZelComparison::ValueCaption(CZelComparison::EValue(kind), m_metric));
+        const QString caption = CZelComparison::ValueCaption(CZelComparison::EValue(kind), m_metric);
+        ValueComboBox->addItem(CDisplayCaptions::Display(caption));
+        ValueComboBox->setItemData(kind, CDisplayCaptions::ToolTip(caption), Qt::ToolTipRole);
     }
     ValueComboBox->setCurrentIndex(0);
     Reselect();
@@ -131,6 +143,7 @@ void TComparisonForm::CreateLayout() {
     // Marks and axes with the locale's decimal separator, as the tables.
     m_chart->setLocalizeNumbers(true);
     m_chart->setLocale(QLocale());
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { FitChart(); });
     ComparisonChart = new QChartView(m_chart, this);
     ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
     ComparisonChart->setRenderHint(QPainter::Antialiasing);
@@ -144,7 +157,7 @@ void TComparisonForm::CreateLayout() {
     PointSeries->setPointLabelsClipping(false);
     AverageSeries = new QLineSeries;
     AverageSeries->setObjectName(QStringLiteral("AverageSeries"));
-    AverageSeries->setColor(Qt::darkGreen);
+    AverageSeries->setColor(CChartLook::Colour(CChartPalette::kAverageColour));
     m_chart->addSeries(AverageSeries);
     m_chart->addSeries(PointSeries);
     m_bottomAxis = new QValueAxis;
@@ -266,9 +279,21 @@ void TComparisonForm::DrawChart() {
     const auto [left, right] = m_comparison.BottomAxis();
     m_bottomAxis->setRange(left, right);
     m_bottomAxis->setTickInterval(std::max(1.0, std::ceil((right - left) / 10)));
-    const auto [low, high] = CZelComparison::LeftAxis(m_points);
-    m_leftAxis->setRange(low, high);
-    m_leftAxis->setTitleText(CZelComparison::ValueCaption(kind, m_metric));
+    // From 0 on round marks (below 0 only for a value below it), with room above for the marks.
+    std::vector<double> values;
+    for (const CZelComparison::CPoint& point : m_points) {
+        values.push_back(point.Y * 1.08);
+    }
+    CChartLook::Apply(m_leftAxis, CAxisScale::ForValues(values, true));
+    m_leftTitle = CDisplayCaptions::Display(CZelComparison::ValueCaption(kind, m_metric));
+    qDeleteAll(m_marks);
+    m_marks.clear();
+    for (const CZelComparison::CPoint& point : m_points) {
+        auto* mark = new QGraphicsSimpleTextItem(CAnalysisNumbers::ChartValue(point.Y), m_chart);
+        mark->setZValue(10);
+        m_marks << mark;
+    }
+    FitChart();
     const int row = SelectedRow();
     for (std::size_t i = 0; row >= 0 && i < m_points.size(); ++i) {
         if (int(m_points[i].Entry) == row) {
@@ -318,7 +343,26 @@ void TComparisonForm::ValueComboBoxChange() {
 }
 
 void TComparisonForm::MarksCheckBoxClick() {
-    PointSeries->setPointLabelsVisible(MarksCheckBox->isChecked());
+    // The window writes the marks itself, in the tables' number format.
+    PointSeries->setPointLabelsVisible(false);
+    FitChart();
+}
+
+void TComparisonForm::FitChart() {
+    if (m_fitting) {
+        return;
+    }
+    m_fitting = true;
+    CChartLook::SetTitle(m_leftAxis, m_leftTitle, m_chart->plotArea().height());
+    for (int i = 0; i < m_marks.size() && i < int(m_points.size()); ++i) {
+        QGraphicsSimpleTextItem* mark = m_marks[i];
+        const QPointF at = m_chart->mapToPosition(
+            QPointF(m_points[std::size_t(i)].X, m_points[std::size_t(i)].Y), PointSeries);
+        const QRectF box = mark->boundingRect();
+        mark->setPos(at.x() - box.width() / 2, at.y() - box.height() - 6);
+        mark->setVisible(MarksCheckBox->isChecked() && m_chart->plotArea().contains(at));
+    }
+    m_fitting = false;
 }
 
 void TComparisonForm::SelectRow(QTreeWidget* table, int row, bool toTop) {

@@ -12,6 +12,7 @@ class QChart;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QGraphicsSimpleTextItem;
 class QLabel;
 class QLineSeries;
 class QScatterSeries;
@@ -90,6 +91,8 @@ private:
     void DrawChart();
     void FillTables();
     void ColourPoints();
+    // The left-axis title and the value marks for the chart's present size.
+    void FitChart();
     void SelectRow(QTreeWidget* table, int row, bool toTop);
 
     CZelComparison m_comparison;
@@ -100,4 +103,7 @@ private:
     QChart* m_chart = nullptr;
     QValueAxis* m_bottomAxis = nullptr;
     QValueAxis* m_leftAxis = nullptr;
+    QString m_leftTitle;
+    QList<QGraphicsSimpleTextItem*> m_marks;
+    bool m_fitting = false;
 };
