@@ -1,9 +1,13 @@
 // The backup of a large database: the whole backup (copy under the read lock, then compression)
 // against "zip -6" of the same file, how long the read lock is held, and the longest pause of the
 // window thread while the worker runs (a 5 ms timer on that thread; its longest gap between two
-// ticks is what the window would have frozen for).
+// ticks, from the click to the message, is what the window would have frozen for).
 //
-//   backup_bench [--size=MiB] [--dir=PATH]
+//   backup_bench [--size=MiB] [--dir=PATH] [--runs=N]
+//
+// Each run backs the file up and then zips it with "zip -6" (the anchor); the figures are the
+// medians of the runs (3 by default), wall time beside CPU time (of this process for the backup, of
+// the zip process for the anchor, and of the window thread alone).
 //
 // The database (default 1024 MiB) holds rows shaped like stored performances: a force curve of
 // doubles that rises and falls with some noise, so that it compresses like real files do. It is
@@ -11,6 +15,8 @@
 // for later runs; the folder is its own, since other benchmarks clear theirs.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +26,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +75,25 @@ private:
     bool m_finished = false;
     bool m_ok = false;
 };
+
+double CpuMs(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double ThreadCpuMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+}
 
 bool Generate(const QString& path, qint64 bytes) {
     QFile::remove(path);
@@ -120,6 +146,7 @@ bool Generate(const QString& path, qint64 bytes) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qint64 mib = 1024;
+    int runs = 3;
     QString dir = qEnvironmentVariable("MYODEX_BACKUP_BENCH_DIR", QStringLiteral("/tmp/myodex-backup-bench"));
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -127,8 +154,10 @@ int main(int argc, char** argv) {
             mib = arg.mid(7).toLongLong();
         } else if (arg.startsWith(QStringLiteral("--dir="))) {
             dir = arg.mid(6);
+        } else if (arg.startsWith(QStringLiteral("--runs="))) {
+            runs = std::max(1, arg.mid(7).toInt());
         } else {
-            std::fprintf(stderr, "usage: backup_bench [--size=MiB] [--dir=PATH]\n");
+            std::fprintf(stderr, "usage: backup_bench [--size=MiB] [--dir=PATH] [--runs=N]\n");
             return 2;
         }
     }
@@ -147,68 +176,95 @@ int main(int argc, char** argv) {
     }
     const qint64 size = QFileInfo(path).size();
     const QString out = dir + QStringLiteral("/backups");
-    QDir(out).removeRecursively();
+    const bool haveZip = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty();
 
     CZelDatabase_SQLite db(QStringLiteral("Bench"));
     if (!db.Open(path)) {
         return 1;
     }
-    CBenchProgress progress;
-    qint64 longestPause = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
-    bool ok = false;
-    qint64 backupMs = 0;
-    {
-        CZelBBackupCtrl ctrl(dialogs, progress, &db);
-        progress.clock.start();
-        sinceTick.start();
-        ticker.start();
-        ok = ctrl.Backup(path, out);
-        backupMs = progress.clock.elapsed();
-        ticker.stop();
-    }
-    if (!ok) {
-        std::fprintf(stderr, "backup failed: %s\n", qPrintable(dialogs.FirstShown()));
-        return 1;
-    }
-    qint64 archiveBytes = 0;
-    for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files)) {
-        archiveBytes += file.size();
-    }
+    std::vector<double> backupWall, backupCpu, windowCpu, lockMs, pauseMs, zipWall, zipCpu;
+    double archiveMiB = 0, zipMiB = 0;
+    for (int run = 0; run < runs; ++run) {
+        QDir(out).removeRecursively();
+        CBenchProgress progress;
+        qint64 longestPause = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+        bool ok = false;
+        qint64 backupMs = 0;
+        const double cpu0 = CpuMs(RUSAGE_SELF);
+        const double window0 = ThreadCpuMs();
+        {
+            CZelBBackupCtrl ctrl(dialogs, progress, &db);
+            progress.clock.start();
+            sinceTick.start();
+            ticker.start();
+            // From the click to the message: the gap before the first tick and the one after the last
+            // count as well.
+            ok = ctrl.Backup(path, out);
+            longestPause = qMax(longestPause, sinceTick.elapsed());
+            backupMs = progress.clock.elapsed();
+            ticker.stop();
+        }
+        if (!ok) {
+            std::fprintf(stderr, "backup failed: %s\n", qPrintable(dialogs.FirstShown()));
+            return 1;
+        }
+        windowCpu.push_back(ThreadCpuMs() - window0);
+        backupCpu.push_back(CpuMs(RUSAGE_SELF) - cpu0);
+        backupWall.push_back(double(backupMs));
+        lockMs.push_back(double(progress.copiedMs));
+        pauseMs.push_back(double(longestPause));
+        qint64 archiveBytes = 0;
+        for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files)) {
+            archiveBytes += file.size();
+        }
+        archiveMiB = double(archiveBytes) / 1048576.0;
 
-    qint64 zipMs = -1;
-    qint64 zipBytes = -1;
-    if (!QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
-        const QString zipped = out + QStringLiteral("/zip6.zip");
-        QElapsedTimer clock;
-        clock.start();
-        QProcess zip;
-        zip.start(QStringLiteral("zip"),
-                  {QStringLiteral("-6"), QStringLiteral("-j"), QStringLiteral("-q"), zipped, path});
-        zip.waitForFinished(-1);
-        zipMs = clock.elapsed();
-        zipBytes = QFileInfo(zipped).size();
+        if (haveZip) {
+            const QString zipped = out + QStringLiteral("/zip6.zip");
+            const double child0 = CpuMs(RUSAGE_CHILDREN);
+            QElapsedTimer clock;
+            clock.start();
+            QProcess zip;
+            zip.start(QStringLiteral("zip"),
+                      {QStringLiteral("-6"), QStringLiteral("-j"), QStringLiteral("-q"), zipped, path});
+            zip.waitForFinished(-1);
+            zipWall.push_back(double(clock.elapsed()));
+            zipCpu.push_back(CpuMs(RUSAGE_CHILDREN) - child0);
+            zipMiB = double(QFileInfo(zipped).size()) / 1048576.0;
+        }
+        std::printf("run %d: backup %.0f ms wall, %.0f ms CPU (window thread %.0f ms), longest pause %.0f ms",
+                    run + 1, backupWall.back(), backupCpu.back(), windowCpu.back(), pauseMs.back());
+        if (haveZip) {
+            std::printf("; zip -6 %.0f ms wall, %.0f ms CPU", zipWall.back(), zipCpu.back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
-    std::printf("database          %10.1f MiB\n", double(size) / 1048576.0);
-    std::printf("backup            %10lld ms  (%.1f MiB archive)\n", static_cast<long long>(backupMs),
-                double(archiveBytes) / 1048576.0);
-    std::printf("  read lock held  %10lld ms  (the copy; +up to 100 ms of progress delay)\n",
-                static_cast<long long>(progress.copiedMs));
-    if (zipMs >= 0) {
-        std::printf("zip -6            %10lld ms  (%.1f MiB archive)\n", static_cast<long long>(zipMs),
-                    double(zipBytes) / 1048576.0);
-        std::printf("time ratio        %10.2f    (target within 1.2)\n",
-                    double(backupMs) / double(qMax<qint64>(1, zipMs)));
+    QDir(out).removeRecursively();
+
+    std::printf("database          %10.1f MiB, median of %d runs\n", double(size) / 1048576.0, runs);
+    std::printf("backup            %10.0f ms wall %10.0f ms CPU  (%.1f MiB archive)\n", Median(backupWall),
+                Median(backupCpu), archiveMiB);
+    std::printf("  window thread   %10.0f ms CPU\n", Median(windowCpu));
+    std::printf("  read lock held  %10.0f ms  (the copy; +up to 100 ms of progress delay)\n", Median(lockMs));
+    if (haveZip) {
+        std::printf("zip -6 (anchor)   %10.0f ms wall %10.0f ms CPU  (%.1f MiB archive)\n", Median(zipWall),
+                    Median(zipCpu), zipMiB);
+        std::printf("ratio to anchor   %10.2f  wall %10.2f  CPU  (target within 1.2)\n",
+                    Median(backupWall) / std::max(1.0, Median(zipWall)),
+                    Median(backupCpu) / std::max(1.0, Median(zipCpu)));
     } else {
         std::printf("zip -6            not installed\n");
     }
-    std::printf("longest pause     %10lld ms  (window thread; target under 100)\n",
-                static_cast<long long>(longestPause));
-    QDir(out).removeRecursively();
+    std::printf(
+        "longest pause     %10.0f ms  (window thread, click to message; worst run %.0f; target under "
+        "100)\n",
+        Median(pauseMs), *std::max_element(pauseMs.begin(), pauseMs.end()));
     SetUserDialogs(nullptr);
     return 0;
 }

@@ -77,6 +77,7 @@ CZelBBackupCtrl::~CZelBBackupCtrl() {
     while (m_zipper.IsRunning()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    JoinEnd();
     ReleaseReadLock();
     m_zipper.CloseArchive();
     if (!m_part.isEmpty()) {
@@ -222,8 +223,9 @@ bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
         return Fail(kAddFailed, m_zipper.GetErrorText());
     }
 
+    m_ended = false;
     bool ok = ProgressForm.Run();
-    // The window ends only through OnDone; should it have ended otherwise, the worker is stopped.
+    // The window ends only through OnEnded; should it have ended otherwise, the worker is stopped.
     if (m_zipper.IsRunning()) {
         m_zipper.Stop();
         while (m_zipper.IsRunning()) {
@@ -231,26 +233,23 @@ bool CZelBBackupCtrl::Backup(const QString& path, const QString& backupFolder) {
         }
         ok = false;
     }
+    JoinEnd();
     ReleaseReadLock();
-    if (!ok || m_zipper.GetStatus() != Zipper::StatusOk) {
+    if (!m_ended) {
         m_zipper.CloseArchive();
         RemoveWorkFiles();
         return false;
     }
-    if (!m_zipper.CloseArchive()) {
-        return Fail(QStringLiteral("Fehlernummer beim Zippen: %1").arg(m_zipper.GetStatus()),
-                    m_zipper.GetErrorText(), true);
-    }
-    if (::rename(QFile::encodeName(m_part).constData(), QFile::encodeName(archive).constData()) != 0) {
-        error = SystemText(errno);
-        return Fail(kCreateFailed, QStringLiteral("Die Datei „%1“ konnte nicht umbenannt werden: %2")
-                                       .arg(QDir::toNativeSeparators(m_part), error));
-    }
-    SyncFolder(QFileInfo(archive).absolutePath());
-    QFile::remove(m_copy);
+    // The end thread has removed the work files or given the archive its name.
     m_part.clear();
     m_copy.clear();
     ReleaseWorkLock();
+    if (!ok || !m_endOk) {
+        if (!m_endMessage.isEmpty()) {
+            return Fail(m_endMessage, m_endReason, m_endIsError);
+        }
+        return false;
+    }
     m_archive = archive;
     m_dialogs.ShowCaptionedMessage(
         CaUserDialogs::EIcon::Information, kCaption,
@@ -321,10 +320,11 @@ void CZelBBackupCtrl::OnProgress(const QString& name, qint64 done, qint64 total)
 void CZelBBackupCtrl::OnDone(int status) {
     // No box may keep the other programs from writing while it waits for the user.
     ReleaseReadLock();
+    StartEnd(status == Zipper::StatusOk);
     if (status == Zipper::StatusOk) {
-        ProgressForm.Finish(true);
         return;
     }
+    m_messageOpen = true;
     if (status == Zipper::StatusCancelled) {
         m_dialogs.ShowCaptionedMessage(
             CaUserDialogs::EIcon::Information, kCaption,
@@ -336,7 +336,68 @@ void CZelBBackupCtrl::OnDone(int status) {
         }
         m_dialogs.Error(text);
     }
-    ProgressForm.Finish(false);
+    m_messageOpen = false;
+    if (m_ended) {
+        ProgressForm.Finish(false);
+    }
+}
+
+void CZelBBackupCtrl::StartEnd(bool complete) {
+    JoinEnd();
+    m_ended = false;
+    m_endOk = false;
+    m_endMessage.clear();
+    m_endReason.clear();
+    m_endIsError = false;
+    const QString part = m_part;
+    const QString copy = m_copy;
+    m_endThread = std::thread([this, complete, part, copy] {
+        const auto removeWorkFiles = [&] {
+            QFile::remove(part);
+            QFile::remove(copy);
+        };
+        if (!complete) {
+            m_zipper.CloseArchive();
+            removeWorkFiles();
+        } else {
+            if (m_beforeSync) {
+                m_beforeSync();
+            }
+            const QString archive = part.chopped(int(std::strlen(".part")));
+            if (!m_zipper.CloseArchive()) {
+                m_endMessage = QStringLiteral("Fehlernummer beim Zippen: %1").arg(m_zipper.GetStatus());
+                m_endReason = m_zipper.GetErrorText();
+                m_endIsError = true;
+                removeWorkFiles();
+            } else if (::rename(QFile::encodeName(part).constData(),
+                                QFile::encodeName(archive).constData()) != 0) {
+                m_endMessage = kCreateFailed;
+                m_endReason = QStringLiteral("Die Datei „%1“ konnte nicht umbenannt werden: %2")
+                                  .arg(QDir::toNativeSeparators(part), SystemText(errno));
+                removeWorkFiles();
+            } else {
+                SyncFolder(QFileInfo(archive).absolutePath());
+                QFile::remove(copy);
+                m_endOk = true;
+            }
+        }
+        QMetaObject::invokeMethod(
+            &m_zipper, [this] { OnEnded(); }, Qt::QueuedConnection);
+    });
+}
+
+void CZelBBackupCtrl::OnEnded() {
+    JoinEnd();
+    m_ended = true;
+    if (!m_messageOpen) {
+        ProgressForm.Finish(m_endOk);
+    }
+}
+
+void CZelBBackupCtrl::JoinEnd() {
+    if (m_endThread.joinable()) {
+        m_endThread.join();
+    }
 }
 
 void CZelBBackupCtrl::RemoveWorkFiles() {

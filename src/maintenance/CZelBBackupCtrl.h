@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <thread>
 
 #include "maintenance/Zipper.h"
 
@@ -18,6 +19,10 @@ class CaZelDatabase;
 // the compression's), then lets go and the copy is compressed. The archive is written as
 // "<name>.part" and gets its name only when it is complete and on the disk; on failure or cancel
 // nothing of it stays behind. An encrypted file is copied as its bytes are.
+//
+// The end of a backup (syncing the archive to the disk, naming it, removing the copy; or removing
+// both after a failure) takes seconds on a large file: it runs on a thread of its own while the
+// progress window stays up, and the window shows the result when it is done.
 //
 // A backup whose program was killed cannot clean up: its "<name>.part" and "<name>.copy" stay. The
 // next backup into the folder removes them. A running backup holds a lock on its "<name>.part"
@@ -43,6 +48,9 @@ public:
     Zipper& GetZipper() { return m_zipper; }
     // The clock that names the archive (the local time by default).
     void SetClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Runs just before the finished archive is synced to the disk, on the thread that syncs it; tests
+    // hold the sync there.
+    void SetBeforeSync(std::function<void()> hook) { m_beforeSync = std::move(hook); }
 
     // "ZelDB_Backup_at_yyyy_mm_dd_hh_nn_ss.zip" in the folder, with "_2", "_3" ... before ".zip"
     // when an earlier backup of the same second has the name. The name is taken by creating
@@ -62,6 +70,13 @@ private:
     void ReleaseReadLock();
     void OnProgress(const QString& name, qint64 done, qint64 total);
     void OnDone(int status);
+    // Starts the end of the backup on the end thread: with complete, the archive is closed, synced and
+    // named and the copy removed; otherwise the work files are removed.
+    void StartEnd(bool complete);
+    // On the window thread, once the end thread is through.
+    void OnEnded();
+    // Waits for the end thread, if one ran.
+    void JoinEnd();
     // Deletes the partial archive and the copy, then lets go of their lock.
     void RemoveWorkFiles();
     void ReleaseWorkLock();
@@ -77,10 +92,20 @@ private:
     qint64 LastProgress = 0;
     qint64 m_fullDone = 0;
     std::function<QDateTime()> m_now;
+    std::function<void()> m_beforeSync;
     QString m_archive;
     QString m_part;
     QString m_copy;
     int m_sourceFd = -1;
     int m_workLockFd = -1;
     bool m_inTransaction = false;
+    std::thread m_endThread;
+    // What the end thread found; read on the window thread after it was joined.
+    bool m_ended = false;
+    bool m_endOk = false;
+    QString m_endMessage;
+    QString m_endReason;
+    bool m_endIsError = false;
+    // The failure message of OnDone is still open: the window closes after it.
+    bool m_messageOpen = false;
 };

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -560,6 +563,67 @@ TEST(BackupArchive, CancelOrFailureLeavesNoFile) {
 
 // Files from 4 GiB on need zip64 headers. With the limit lowered, a small file gets them: its local
 // header carries the zip64 extra field, and the archive reads back (minizip, and unzip if present).
+// The end of a backup (syncing the archive, naming it, removing the copy) takes seconds on a large
+// file; the window must keep drawing meanwhile. The sync is held on its thread until the window
+// thread has run its timer a few times; the progress window stays up until the end, and the
+// message comes after it.
+TEST(BackupArchive, TheWindowThreadRunsWhileTheArchiveIsSynced) {
+    CScriptedUserDialogs dialogs;
+    CTempFolder work;
+    const QString path = work.File("zel.s3db");
+    auto db = MakeDatabase(path, QByteArray(), 50, 2000);
+    const QString folder = work.File("Sicherung");
+
+    CFakeProgress progress;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> onWindowThread{false};
+    int ticksWhileHeld = 0;
+    int messagesWhileHeld = -1;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (held && !release) {
+            messagesWhileHeld = int(dialogs.Texts("message").size());
+            if (++ticksWhileHeld >= 5) {
+                release = true;
+            }
+        }
+    });
+    ticker.start();
+    bool ok = false;
+    QString archive;
+    {
+        CZelBBackupCtrl ctrl(dialogs, progress, db.get());
+        ctrl.SetBeforeSync([&] {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                // Holding here would freeze the test itself: that is the fault.
+                onWindowThread = true;
+                return;
+            }
+            held = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!release && waited.elapsed() < 10000) {
+                QThread::msleep(1);
+            }
+        });
+        ok = ctrl.Backup(path, folder);
+        archive = ctrl.GetArchivePath();
+    }
+    ticker.stop();
+    EXPECT_FALSE(onWindowThread) << "the archive was synced on the window thread";
+    EXPECT_GE(ticksWhileHeld, 5);
+    EXPECT_EQ(messagesWhileHeld, 0) << "the message came before the archive was on the disk";
+    ASSERT_TRUE(ok) << dialogs.Texts("message").join(" | ").toStdString();
+    EXPECT_EQ(dialogs.Texts("message"), QStringList{kDone + QDir::toNativeSeparators(archive)});
+    EXPECT_EQ(FilesIn(folder), QStringList{QFileInfo(archive).fileName()});
+    const auto entries = ReadZip(archive);
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_TRUE(entries->front().bytes == CTempFolder::Read(path));
+}
+
 TEST(BackupArchive, LargeEntriesUseZip64) {
     CTempFolder work;
     QByteArray data;
