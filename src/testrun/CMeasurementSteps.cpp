@@ -95,7 +95,7 @@ void CMeasurementSteps::Skip() {
     performance->SetResult(CZelPerformance::kNoResult);
     m_swapOffered = false;
     Item& item = m_items[size_t(m_current)];
-    item.Mark = EMark::Done;
+    item.Mark = EMark::Skipped;
     item.ResultText = QStringLiteral("-");
     Advance();
 }
@@ -113,11 +113,21 @@ void CMeasurementSteps::Advance() {
 }
 
 void CMeasurementSteps::Finish() {
+    const bool any = AnyResult();
     m_backEnabled = true;
     m_skipEnabled = false;
-    m_measureEnabled = true;
+    m_measureEnabled = any;
     m_saveMode = true;
-    m_help = EHelp::Done;
+    m_help = any ? EHelp::Done : EHelp::Nothing;
+}
+
+bool CMeasurementSteps::AnyResult() const {
+    for (const CZelPerformance& performance : m_test.GetPerformances()) {
+        if (performance.GetResult() != CZelPerformance::kNoResult) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CMeasurementSteps::Back() {

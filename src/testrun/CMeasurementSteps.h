@@ -14,9 +14,11 @@ class CZelPerson;
 // buttons are offered and which help text shows. The window applies the state after each operation.
 class CMeasurementSteps {
 public:
-    enum class EMark { None, Current, Done };
-    // Help texts of the step, in the order the window holds them.
-    enum class EHelp { Start = 0, Repeat = 1, Countdown = 2, Measuring = 3, Done = 4 };
+    // A skipped performance carries its own mark: it is done with, but nothing was measured.
+    enum class EMark { None, Current, Done, Skipped };
+    // Help texts of the step, in the order the window holds them. Nothing closes a list whose every
+    // performance was skipped: there is nothing to save.
+    enum class EHelp { Start = 0, Repeat = 1, Countdown = 2, Measuring = 3, Done = 4, Nothing = 5 };
 
     struct Item {
         CZelPerformance* Performance = nullptr;  // in the working test
@@ -43,8 +45,11 @@ public:
     bool MeasureEnabled() const { return m_measureEnabled; }
     bool SkipEnabled() const { return m_skipEnabled; }
     bool BackEnabled() const { return m_backEnabled; }
-    // Every performance is done: the measuring button saves.
+    // Every performance is done: the measuring button saves (enabled only when a performance has a
+    // result).
     bool SaveMode() const { return m_saveMode; }
+    // At least one performance has a result.
+    bool AnyResult() const;
     // The swap of left and right is offered only before the first measurement (and again after
     // going back to the first performance).
     bool SwapOffered() const { return m_swapOffered; }

@@ -1,7 +1,9 @@
 #include "testrun/CTestRules.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CDayNumber.h"
@@ -67,4 +69,26 @@ int CTestRules::ShownResult(double maximumKg, bool imperial) {
 
 QString CTestRules::UnitText(bool imperial) {
     return imperial ? QStringLiteral("lbs") : QStringLiteral("kg");
+}
+
+QString CTestRules::ResultText(double value, int maxDecimals) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const int decimals = std::max(1, maxDecimals);
+    QString text = locale.toString(value, 'f', decimals);
+    // Trailing zeros go, down to the one decimal that always stays.
+    const QString point = locale.decimalPoint();
+    const qsizetype dot = text.lastIndexOf(point);
+    if (dot < 0) {
+        return text;
+    }
+    qsizetype keep = text.size();
+    while (keep > dot + point.size() + 1 && text.at(keep - 1) == QLatin1Char('0')) {
+        --keep;
+    }
+    return text.left(keep);
+}
+
+QString CTestRules::MeasuredText(double maximumKg, bool imperial) {
+    return ResultText(imperial ? maximumKg * kPoundsPerKg : maximumKg, 1);
 }

@@ -29,5 +29,12 @@ public:
     // A recording's largest value as the operator is asked about it: whole kilograms, or the whole
     // pounds of those whole kilograms (123.9 kg reads 123, in pounds 270).
     static int ShownResult(double maximumKg, bool imperial);
+    // A result as the windows show it, in the way of "###0.0#": with the system's decimal separator,
+    // no group separator, at least one decimal and at most maxDecimals (42 reads "42,0", 42.5 "42,5",
+    // 20.45 "20,45" with two). A measured force comes in tenths, so one decimal
+    // shows it whole; a typed one may carry two.
+    static QString ResultText(double value, int maxDecimals = 2);
+    // A recording's largest value in the display unit, rounded to the tenth the unit measures in.
+    static QString MeasuredText(double maximumKg, bool imperial);
     static QString UnitText(bool imperial);
 };

@@ -117,6 +117,50 @@ TEST(MeasurementStepsTest, AcceptRefuseSkipAndBackLeadThroughTheList) {
     EXPECT_EQ(performances.front().GetData(), (QVector<double>{1.0, 123.9, 2.0}));
 }
 
+// The end of the list says whether anything can be saved: a list whose every performance was
+// skipped must neither claim success nor offer saving, and skipped rows never look measured.
+TEST(MeasurementStepsTest, AListWithoutAResultEndsWithNothingToSave) {
+    using EMark = CMeasurementSteps::EMark;
+    struct Case {
+        const char* verdicts;  // per performance: a = accepted, s = skipped
+        Offer end;
+    };
+    const Case cases[] = {
+        {"sss", {false, false, true, true, EHelp::Nothing}},
+        {"ssa", {true, false, true, true, EHelp::Done}},
+        {"ass", {true, false, true, true, EHelp::Done}},
+    };
+    for (const Case& c : cases) {
+        CZelMachine machine = MachineWith({"Extension"});
+        CMeasurementSteps steps;
+        steps.Build(nullptr, &machine, 3);
+        for (const char* v = c.verdicts; *v; ++v) {
+            if (*v == 'a') {
+                steps.BeginMeasuring();
+                steps.Accept({4.0}, 4.0, QStringLiteral("4,0"));
+            } else {
+                steps.Skip();
+            }
+        }
+        ExpectOffer(steps, c.end, c.verdicts);
+        EXPECT_EQ(steps.AnyResult(), c.end.measure) << c.verdicts;
+        for (size_t i = 0; i < steps.Items().size(); ++i) {
+            EXPECT_EQ(steps.Items()[i].Mark, c.verdicts[i] == 'a' ? EMark::Done : EMark::Skipped)
+                << c.verdicts << " row " << i;
+        }
+    }
+    // Going back from the empty end and measuring the last one offers saving after all.
+    CZelMachine machine = MachineWith({"Extension"});
+    CMeasurementSteps steps;
+    steps.Build(nullptr, &machine, 2);
+    steps.Skip();
+    steps.Skip();
+    steps.Back();
+    steps.BeginMeasuring();
+    steps.Accept({4.0}, 4.0, QStringLiteral("4,0"));
+    ExpectOffer(steps, {true, false, true, true, EHelp::Done}, "measured after going back");
+}
+
 TEST(MeasurementStepsTest, TheListScrollsSoThatTheCurrentPerformanceStaysInView) {
     CMeasurementSteps steps;
     CZelMachine more = MachineWith({"A", "B", "C"});
@@ -168,6 +212,28 @@ TEST(MeasurementStepsTest, TheResultAskedAboutIsTheTruncatedKilogramsOrTheirPoun
     EXPECT_EQ(CTestRules::ShownResult(123.9, false), 123);
     EXPECT_EQ(CTestRules::ShownResult(123.9, true), 270);
     EXPECT_EQ(CTestRules::ShownResult(0.0, true), 0);
+}
+
+// One way of writing results for the list, the question and the typed fields: what was typed or
+// measured shows whole, and never as a whole number of kilograms.
+TEST(MeasurementStepsTest, ResultsShowAtLeastOneAndAtMostTheGivenDecimals) {
+    struct Case {
+        double value;
+        int maxDecimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {20.45, 2, "20,45"}, {42.5, 2, "42,5"},   {42.0, 2, "42,0"},    {0.0, 2, "0,0"},
+        {42.7, 1, "42,7"},   {42.0, 1, "42,0"},    {1234.5, 2, "1234,5"},
+        {0.05, 2, "0,05"},   {99.999, 2, "100,0"}, {123.9, 1, "123,9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CTestRules::ResultText(c.value, c.maxDecimals), QString::fromLatin1(c.text))
+            << c.value << " / " << c.maxDecimals;
+    }
+    // Measured values in the display unit, to the tenth.
+    EXPECT_EQ(CTestRules::MeasuredText(42.7, false), QStringLiteral("42,7"));
+    EXPECT_EQ(CTestRules::MeasuredText(123.9, true), QStringLiteral("272,9"));
 }
 
 }  // namespace

@@ -18,7 +18,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QContextMenuEvent>
+#include <QScatterSeries>
+#include <QLineSeries>
+#include <QChartView>
+#include <QMenu>
 
 #include "catalogue/ui/FZelSelectLeverArm.h"
 #include "data/CZelBDataManager.h"
@@ -120,10 +127,27 @@ protected:
         EXPECT_EQ(ctrl.LeverArmLength(), 395);
     }
 
-    // "Messen", then waits for the verdict the scripted dialogs give.
-    static bool Measure(TTestForm& form) {
+    // "Messen", then waits for the question under the chart and answers it with "Ja" or "Nein";
+    // the question's text is added to asked.
+    static bool Measure(TTestForm& form, bool counts, QStringList* asked = nullptr) {
         form.ContinueBitBtn->click();
-        return form.IsRecording() && WaitUntil([&] { return !form.IsRecording(); }, 20000);
+        if (!form.IsRecording() ||
+            !WaitUntil([&] { return !form.IsRecording() || form.IsAsking(); }, 20000) || !form.IsAsking()) {
+            return false;
+        }
+        if (asked) {
+            *asked << form.QuestionLabel->text();
+        }
+        (counts ? form.YesButton : form.NoButton)->click();
+        return !form.IsAsking();
+    }
+
+    // The measuring step on the leg machine without a unit: enough for what needs no recording.
+    static void EnterMeasuringWithoutUnit(CZelTestCtrl& ctrl, CZelMachine* machine) {
+        ctrl.SetMachine(machine);
+        ctrl.SetContractions(2);
+        ctrl.Frame()->show();
+        ctrl.ShowStep(CZelTestCtrl::Measure);
     }
 
     CTempFolder folder;
@@ -146,21 +170,22 @@ TEST_F(TestRunTest, MeasuredPerformancesAreStoredWithTheirCurvesAndAFailedSaveKe
         ASSERT_EQ(form.ResultsListView->topLevelItemCount(), 4);
 
         // The first result is refused and measured again; the third performance is skipped.
-        dialogs.questionAnswers = {false, true, true, true};
-        ASSERT_TRUE(Measure(form));
+        QStringList asked;
+        ASSERT_TRUE(Measure(form, false, &asked));
         EXPECT_EQ(form.Steps().CurrentIndex(), 0);
         EXPECT_FALSE(form.BackBitBtn->isEnabled());
         EXPECT_EQ(form.HelpMemo->toPlainText(), TTestForm::HelpText(CMeasurementSteps::EHelp::Repeat));
-        ASSERT_TRUE(Measure(form));
-        ASSERT_TRUE(Measure(form));
+        ASSERT_TRUE(Measure(form, true, &asked));
+        ASSERT_TRUE(Measure(form, true, &asked));
         form.SkipBitBtn->click();
-        ASSERT_TRUE(Measure(form));
+        ASSERT_TRUE(Measure(form, true, &asked));
         EXPECT_EQ(form.ContinueBitBtn->text(), QStringLiteral("Speichern"));
-        EXPECT_EQ(form.ResultsListView->topLevelItem(0)->text(1), QStringLiteral("42"));
+        // The result to the tenth the unit measures, not whole kilograms.
+        EXPECT_EQ(form.ResultsListView->topLevelItem(0)->text(1), QStringLiteral("42,7"));
         EXPECT_EQ(form.ResultsListView->topLevelItem(2)->text(1), QStringLiteral("-"));
-        const QStringList asked = dialogs.Texts(QStringLiteral("question"));
         ASSERT_EQ(asked.size(), 4);
-        EXPECT_EQ(asked[0], QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42 kg"));
+        EXPECT_EQ(asked[0], QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42,7 kg"));
+        EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
 
         // The file refuses every write: the frame stays open with the curves, and saving again
         // once the file takes writes stores the test.
@@ -223,7 +248,6 @@ TEST_F(TestRunTest, EveryRecordingCountsDownFiveSecondsWithItsTones) {
     CZelTestCtrl ctrl(*manager, *person, dialogs);
     ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
     TTestForm& form = *ctrl.TestForm();
-    dialogs.questionAnswers = {true, true, true};
     for (int recording = 1; recording <= 3; ++recording) {
         SCOPED_TRACE(recording);
         QElapsedTimer clock;
@@ -237,6 +261,7 @@ TEST_F(TestRunTest, EveryRecordingCountsDownFiveSecondsWithItsTones) {
         EXPECT_NE(form.TimeLabel->text(), QStringLiteral("00:00"));
         EXPECT_EQ(form.HelpMemo->toPlainText(), TTestForm::HelpText(CMeasurementSteps::EHelp::Countdown));
         ASSERT_TRUE(WaitUntil([&] { return !form.IsRecording(); }, 20000));
+        ASSERT_TRUE(form.IsAsking());
 
         QVector<BeepThread::Sounded> tones;
         for (const BeepThread::Sounded& tone : form.Beeper().History()) {
@@ -262,8 +287,9 @@ TEST_F(TestRunTest, EveryRecordingCountsDownFiveSecondsWithItsTones) {
                                                   : CCountdown::kLongTone.DurationMs);
         }
         // The whole contraction was recorded.
-        EXPECT_EQ(dialogs.Texts(QStringLiteral("question")).value(recording - 1),
-                  QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42 kg"));
+        EXPECT_EQ(form.QuestionLabel->text(),
+                  QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42,7 kg"));
+        form.YesButton->click();
     }
     EXPECT_EQ(form.Steps().CurrentIndex(), 3);
     int measured = 0;
@@ -296,7 +322,7 @@ TEST_F(TestRunTest, AUnitThatStopsStreamingEndsTheRecordingWithAMessage) {
     ASSERT_TRUE(WaitUntil([&] { return !form.IsRecording(); }, 6000));
     EXPECT_LE(clock.elapsed(), 3000);
     EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), TTestForm::ConnectionLostText()));
-    EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
+    EXPECT_FALSE(form.IsAsking());
     // As after "Nein": the same performance can be measured again.
     EXPECT_EQ(form.Steps().CurrentIndex(), 0);
     EXPECT_TRUE(form.ContinueBitBtn->isEnabled());
@@ -316,8 +342,7 @@ TEST_F(TestRunTest, ClosingWithAcceptedResultsAsksFirst) {
     CZelTestCtrl ctrl(*manager, *person, dialogs);
     ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
     TTestForm& form = *ctrl.TestForm();
-    dialogs.questionAnswers = {true};
-    ASSERT_TRUE(Measure(form));
+    ASSERT_TRUE(Measure(form, true));
     // Closing during the next countdown: the recording stops first, then the question; "Nein" stays.
     form.ContinueBitBtn->click();
     ASSERT_TRUE(form.IsRecording());
@@ -332,6 +357,143 @@ TEST_F(TestRunTest, ClosingWithAcceptedResultsAsksFirst) {
     form.CloseBitBtn->click();
     EXPECT_FALSE(ctrl.Frame()->isVisible());
     EXPECT_EQ(ctrl.SavedTest(), nullptr);
+}
+
+// The question about a recording stands under the chart, so the operator judges the curve while it
+// is asked: the curve and its marked maximum stay in view, and the keys of the former message box
+// answer it wherever the focus is; Escape answers "Nein" instead of closing the window.
+TEST_F(TestRunTest, TheQuestionUnderTheChartIsAnsweredByKeyOrButton) {
+    TTestForm::Timings().MeasureSeconds = 1;
+    SimulatorProcess simulator(MYODEX_UNIT_SIM,
+                               {"--peak", "31.4", "--noise", "0", "--onset", "0.1", "--plateau", "0.5"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+    TTestForm& form = *ctrl.TestForm();
+    ASSERT_EQ(form.ResultsListView->topLevelItemCount(), 4);
+
+    struct Case {
+        const char* how;
+        Qt::Key key;  // Qt::Key_unknown: the button is clicked
+        bool counts;
+    };
+    const Case cases[] = {
+        {"N", Qt::Key_N, false},          {"J", Qt::Key_J, true},
+        {"Escape", Qt::Key_Escape, false}, {"Return", Qt::Key_Return, true},
+        {"Nein", Qt::Key_unknown, false},  {"Ja", Qt::Key_unknown, true},
+    };
+    int accepted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        form.ContinueBitBtn->click();
+        ASSERT_TRUE(WaitUntil([&] { return form.IsAsking(); }, 20000));
+        EXPECT_FALSE(form.IsRecording());
+        EXPECT_TRUE(form.QuestionPanel->isVisible());
+        EXPECT_TRUE(form.TestChart->isVisible());
+        EXPECT_GT(form.TestChart->height(), 200);
+        EXPECT_EQ(form.QuestionLabel->text(),
+                  QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 31,4 kg"));
+        EXPECT_EQ(form.PeakLabel->text(), QStringLiteral("31,4"));
+        // The maximum is marked on the curve.
+        ASSERT_EQ(form.MaximumSeries->count(), 1);
+        EXPECT_DOUBLE_EQ(form.MaximumSeries->at(0).y(), 31.4);
+        EXPECT_GT(form.ForceSeries->count(), 0);
+        EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
+        EXPECT_FALSE(form.SkipBitBtn->isEnabled());
+        if (c.key == Qt::Key_unknown) {
+            (c.counts ? form.YesButton : form.NoButton)->click();
+        } else {
+            // Sent to the list: the focus need not be on the panel.
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(form.ResultsListView, &press);
+        }
+        EXPECT_FALSE(form.IsAsking());
+        EXPECT_FALSE(form.QuestionPanel->isVisible());
+        EXPECT_EQ(form.MaximumSeries->count(), 0);
+        EXPECT_TRUE(ctrl.Frame()->isVisible());
+        accepted += c.counts ? 1 : 0;
+        EXPECT_EQ(form.Steps().CurrentIndex(), accepted);
+        EXPECT_EQ(form.HelpMemo->toPlainText(),
+                  TTestForm::HelpText(c.counts ? CMeasurementSteps::EHelp::Start : CMeasurementSteps::EHelp::Repeat));
+    }
+    for (int i = 0; i < accepted; ++i) {
+        EXPECT_EQ(form.ResultsListView->topLevelItem(i)->text(1), QStringLiteral("31,4")) << i;
+    }
+    // Outside the question the keys are the window's own again.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier);
+    QApplication::sendEvent(form.ResultsListView, &press);
+    EXPECT_EQ(form.Steps().CurrentIndex(), accepted);
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// A test whose every performance was skipped has nothing to save and must not say it succeeded;
+// skipped rows do not carry the tick of a measured one.
+TEST_F(TestRunTest, ATestWithEveryPerformanceSkippedEndsWithNothingToSave) {
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuringWithoutUnit(ctrl, machine));
+    TTestForm& form = *ctrl.TestForm();
+    ASSERT_EQ(form.ResultsListView->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        form.SkipBitBtn->click();
+    }
+    EXPECT_EQ(form.ContinueBitBtn->text(), QStringLiteral("Speichern"));
+    EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
+    const QString help = form.HelpMemo->toPlainText();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Es wurde keine Durchführung gemessen."))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("erfolgreich"))) << help.toStdString();
+    const QImage tick =
+        form.style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16).toImage();
+    for (int i = 0; i < 4; ++i) {
+        const QIcon mark = form.ResultsListView->topLevelItem(i)->icon(0);
+        EXPECT_FALSE(mark.isNull()) << i;
+        EXPECT_NE(mark.pixmap(16, 16).toImage(), tick) << i;
+        EXPECT_EQ(form.ResultsListView->topLevelItem(i)->text(1), QStringLiteral("-")) << i;
+    }
+    // Saving is not offered, also not by a click that reaches the handler.
+    form.ContinueBitBtnClick();
+    EXPECT_EQ(ctrl.SavedTest(), nullptr);
+    EXPECT_TRUE(ctrl.Frame()->isVisible());
+    // Going back offers the last performance again.
+    dialogs.questionAnswers = {true};
+    form.BackBitBtn->click();
+    EXPECT_EQ(form.ContinueBitBtn->text(), QStringLiteral("Messen"));
+    EXPECT_TRUE(form.ContinueBitBtn->isEnabled());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// A right click in the list highlights the row under the mouse while its menu is open, and the
+// highlight returns to the performance measured next once the menu is gone.
+TEST_F(TestRunTest, ARightClickInTheListHighlightsTheRowUnderTheMouse) {
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuringWithoutUnit(ctrl, machine));
+    TTestForm& form = *ctrl.TestForm();
+    QTreeWidget* list = form.ResultsListView;
+    ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+    QTreeWidgetItem* clicked = list->topLevelItem(2);
+    const QPoint at = list->visualItemRect(clicked).center();
+
+    QTreeWidgetItem* highlighted = nullptr;
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        highlighted = list->currentItem();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* action : popup->actions()) {
+                entries << action->text();
+            }
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    EXPECT_EQ(highlighted, clicked);
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Tausche linke gegen die rechte Bewegung")}));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(form.Steps().CurrentIndex(), 0);
 }
 
 // Typing as the keyboard does, so the field's validator sees every character.
@@ -389,6 +551,34 @@ TEST_F(TestRunTest, ManualEntryStoresTheTypedResultsWithoutCurves) {
     ASSERT_EQ(rows.Step(), CSqlStatement::StepResult::Row);
     EXPECT_DOUBLE_EQ(rows.ColumnDouble(0), 30.25);
     EXPECT_EQ(rows.Step(), CSqlStatement::StepResult::Done);
+}
+
+// A typed result reads, once entered, as the list, the analysis and the export show it: what was
+// typed, with one or two decimals.
+TEST_F(TestRunTest, TypedResultsReadAsTheyAreShownElsewhere) {
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ctrl.SetMachine(machine);
+    ctrl.SetContractions(3);
+    ctrl.Frame()->show();
+    ctrl.ShowStep(CZelTestCtrl::Manual);
+    const std::vector<QLineEdit*>& fields = ctrl.ManualForm()->EntryFields();
+    ASSERT_EQ(fields.size(), 6u);
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"20,45", "20,45"}, {"42,5", "42,5"}, {"42", "42,0"},
+        {"20.45", "20,45"}, {"20,456", "20,45"}, {"", ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        Type(fields[i], QString::fromLatin1(cases[i].typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(fields[i], &enter);
+        EXPECT_EQ(fields[i]->text(), QString::fromLatin1(cases[i].shown));
+    }
 }
 
 TEST_F(TestRunTest, TheSaveDialogAsksAgainUntilTheNameIsAcceptableAndSixLeverArmsAreOffered) {

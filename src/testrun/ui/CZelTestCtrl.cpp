@@ -114,6 +114,7 @@ void CZelTestCtrl::ShowStep(int step) {
             m_testForm->BuildPerformances();
             m_testForm->PrepareThread();
             m_frame->ShowPanel(m_testForm);
+            m_frame->FillScreen();
             ChooseLeverArm();
             break;
         case Manual:

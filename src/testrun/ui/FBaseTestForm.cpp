@@ -1,12 +1,13 @@
 #include "testrun/ui/FBaseTestForm.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 TBaseTestForm::TBaseTestForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("BaseTestForm"));
     setWindowTitle(QStringLiteral("Myodex Test"));
     auto* layout = new QVBoxLayout(this);
@@ -22,6 +23,17 @@ void TBaseTestForm::ShowPanel(QWidget* panel) {
         BackPanel->addWidget(panel);
     }
     BackPanel->setCurrentWidget(panel);
+}
+
+void TBaseTestForm::FillScreen() {
+    setMinimumSize(kStepWidth, kStepHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QScreen* shown = screen()) {
+        // Without a window manager the maximised state alone changes nothing: the size is set too.
+        const QRect area = shown->availableGeometry();
+        setGeometry(QRect(area.topLeft(), area.size().expandedTo(minimumSize())));
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TBaseTestForm::reject() {

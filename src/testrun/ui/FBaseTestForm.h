@@ -19,6 +19,9 @@ public:
 
     // Shows one of the step panels held in BackPanel.
     void ShowPanel(QWidget* panel);
+    // For the measuring step, which is read from the machine: the frame becomes resizable and fills
+    // the screen's free area (maximised), never smaller than the other steps.
+    void FillScreen();
     QStackedWidget* BackPanel = nullptr;
 
 protected:

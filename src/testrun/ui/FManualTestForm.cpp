@@ -96,8 +96,9 @@ void TManualTestForm::BuildEntryFields() {
     CZelMachine* machine = m_controller.Machine();
     m_steps.Build(&m_controller.Person(), machine, m_controller.Contractions());
     MachineLabel->setText(machine ? machine->MachineName : QString());
-    // Digits with at most one decimal separator, point or comma: no sign, exponent or "inf".
-    const QRegularExpression number(QStringLiteral("[0-9]{0,7}([.,][0-9]{0,3})?"));
+    // Digits with at most one decimal separator, point or comma, and two decimals: no sign, exponent
+    // or "inf". Two decimals are what the list, the analysis and the export show of a result.
+    const QRegularExpression number(QStringLiteral("[0-9]{0,7}([.,][0-9]{0,2})?"));
     int width = 0;
     int height = 0;
     for (const CMeasurementSteps::Item& item : m_steps.Items()) {
@@ -130,6 +131,12 @@ void TManualTestForm::BuildEntryFields() {
         field->setGeometry(left, top + 16, 65, 24);
         field->setValidator(new QRegularExpressionValidator(number, field));
         connect(field, &QLineEdit::textEdited, this, [this] { ContinueBitBtn->setEnabled(true); });
+        // A finished entry reads as the result is shown everywhere else: 42 as "42,0".
+        connect(field, &QLineEdit::editingFinished, this, [field] {
+            if (const std::optional<double> value = CTestRules::ParseManualResult(field->text())) {
+                field->setText(CTestRules::ResultText(*value, 2));
+            }
+        });
         field->show();
         m_labels.push_back(label);
         m_fields.push_back(field);

@@ -1,10 +1,15 @@
 #include "testrun/ui/FTestForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScatterSeries>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -48,6 +53,36 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     return memo;
 }
 
+// A number shown large enough to be read from the machine.
+QLabel* LargeNumber(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont large = label->font();
+    large.setPointSize(48);
+    large.setBold(true);
+    label->setFont(large);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for "1234,5" or "00:05" whatever the number.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("8888,8")));
+    return label;
+}
+
+// A large number with its unit beside it, smaller.
+QWidget* WithUnit(QWidget* parent, QLabel* number, const QString& unit) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(number, 1);
+    auto* unitLabel = new QLabel(unit, box);
+    unitLabel->setObjectName(number->objectName() + QStringLiteral("Unit"));
+    QFont font = unitLabel->font();
+    font.setPointSize(24);
+    unitLabel->setFont(font);
+    unitLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    row->addWidget(unitLabel);
+    return box;
+}
+
 // The distance of about five marks up to top: 1, 2 or 5 times a power of ten, at least 1.
 double RoundStep(double top) {
     const double rough = std::max(1.0, top / 5);
@@ -86,8 +121,16 @@ QString TTestForm::HelpText(CMeasurementSteps::EHelp help) {
             return QStringLiteral(
                 "Der Test wurde erfolgreich abgeschlossen. Klicken Sie auf 'Speichern', um den Test zu "
                 "speichern.");
+        case CMeasurementSteps::EHelp::Nothing:
+            return QStringLiteral(
+                "Es wurde keine Durchführung gemessen. Klicken Sie auf 'Zurück', um eine Durchführung "
+                "zu wiederholen, oder auf 'Schließen'.");
     }
     return QString();
+}
+
+QString TTestForm::QuestionText() {
+    return QStringLiteral("Lassen Sie diese Durchführung gelten?");
 }
 
 QString TTestForm::ConnectionLostText() {
@@ -135,11 +178,14 @@ void TTestForm::BuildLayout() {
     ResultsListView->setRootIsDecorated(false);
     ResultsListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultsListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Wide enough for "2. Extension rechts" and a result of four digits.
-    ResultsListView->setColumnWidth(0, 170);
-    ResultsListView->setColumnWidth(1, 56);
+    // Wide enough for "2. Extension rechts" and a result of "1234,5".
+    ResultsListView->setColumnWidth(0, 180);
+    ResultsListView->setColumnWidth(1, 70);
     ResultsListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ResultsListView->setFixedWidth(250);
+    ResultsListView->setFixedWidth(274);
+    ResultsListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ResultsListView, &QWidget::customContextMenuRequested, this,
+            &TTestForm::ResultsListViewContextPopup);
     SwitchLeftRightMovements1 = new QAction(QStringLiteral("Tausche linke gegen die rechte Bewegung"), this);
     SwitchLeftRightMovements1->setObjectName(QStringLiteral("SwitchLeftRightMovements1"));
     connect(SwitchLeftRightMovements1, &QAction::triggered, this, &TTestForm::SwitchLeftRightMovements1Click);
@@ -147,10 +193,25 @@ void TTestForm::BuildLayout() {
     COMComboBox = new QComboBox(this);
     COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
     COMComboBox->setVisible(m_manualPortChoice);
+    COMComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(COMComboBox, &QComboBox::activated, this, &TTestForm::COMComboBoxChange);
     COMComboBox->installEventFilter(this);
     left->addWidget(COMComboBox);
     middle->addLayout(left);
+
+    // The numbers above the chart: read from the machine, two metres away.
+    auto* centre = new QVBoxLayout;
+    auto* numbers = new QHBoxLayout;
+    const QString unit = CTestRules::UnitText(m_imperial);
+    ForceLabel = LargeNumber(this, "ForceLabel");
+    numbers->addWidget(Group(this, QStringLiteral("Kraft"), WithUnit(this, ForceLabel, unit)), 3);
+    PeakLabel = LargeNumber(this, "PeakLabel");
+    numbers->addWidget(Group(this, QStringLiteral("Maximum"), WithUnit(this, PeakLabel, unit)), 3);
+    TimeLabel = LargeNumber(this, "TimeLabel");
+    TimeLabel->setText(QStringLiteral("00:05"));
+    TimeLabel->setAlignment(Qt::AlignCenter);
+    numbers->addWidget(Group(this, QStringLiteral("Zeit"), TimeLabel), 2);
+    centre->addLayout(numbers);
 
     auto* chart = new QChart;
     chart->legend()->hide();
@@ -161,6 +222,20 @@ void TTestForm::BuildLayout() {
     // Drawn into the chart's own buffer: appending a point then repaints only what changed.
     ForceSeries->setUseOpenGL(false);
     chart->addSeries(ForceSeries);
+    MaximumSeries = new QScatterSeries(chart);
+    MaximumSeries->setObjectName(QStringLiteral("MaximumSeries"));
+    MaximumSeries->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    MaximumSeries->setMarkerSize(14);
+    MaximumSeries->setColor(QColor(0x1f, 0x4e, 0x8c));
+    MaximumSeries->setBorderColor(Qt::white);
+    MaximumSeries->setPointLabelsVisible(true);
+    MaximumSeries->setPointLabelsClipping(false);
+    QFont markFont = MaximumSeries->pointLabelsFont();
+    markFont.setPointSizeF(markFont.pointSizeF() * 1.6);
+    markFont.setBold(true);
+    MaximumSeries->setPointLabelsFont(markFont);
+    MaximumSeries->setPointLabelsColor(QColor(0x1f, 0x4e, 0x8c));
+    chart->addSeries(MaximumSeries);
     m_timeAxis = new QValueAxis(chart);
     m_timeAxis->setRange(0, 5);
     // A mark on every whole second.
@@ -177,32 +252,28 @@ void TTestForm::BuildLayout() {
     m_forceAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_forceAxis, Qt::AlignLeft);
-    ForceSeries->attachAxis(m_timeAxis);
-    ForceSeries->attachAxis(m_forceAxis);
+    for (QXYSeries* series : {static_cast<QXYSeries*>(ForceSeries), static_cast<QXYSeries*>(MaximumSeries)}) {
+        series->attachAxis(m_timeAxis);
+        series->attachAxis(m_forceAxis);
+    }
     TestChart = new QChartView(chart, this);
     TestChart->setObjectName(QStringLiteral("TestChart"));
     TestChart->setRenderHint(QPainter::Antialiasing, false);
-    middle->addWidget(TestChart, 1);
+    TestChart->setMinimumSize(360, 220);
+    centre->addWidget(TestChart, 1);
+    centre->addWidget(BuildQuestionPanel());
+    middle->addLayout(centre, 1);
     layout->addLayout(middle, 1);
 
     auto* lower = new QHBoxLayout;
-    TimeLabel = new QLabel(QStringLiteral("00:05"), this);
-    TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
-    QFont large = TimeLabel->font();
-    large.setPointSizeF(large.pointSizeF() * 2.2);
-    large.setBold(true);
-    TimeLabel->setFont(large);
-    TimeLabel->setAlignment(Qt::AlignCenter);
-    auto* timeGroup = Group(this, QStringLiteral("Zeit"), TimeLabel);
-    timeGroup->setFixedWidth(130);
-    lower->addWidget(timeGroup);
+    lower->setContentsMargins(0, 0, 0, 0);
     HelpMemo = Memo(this, "HelpMemo");
     lower->addWidget(Group(this, QStringLiteral("Hilfe"), HelpMemo), 1);
     InfoMemo = Memo(this, "InfoMemo");
     lower->addWidget(Group(this, QStringLiteral("Bewegungsinformation"), InfoMemo), 1);
     auto* lowerBox = new QWidget(this);
     lowerBox->setLayout(lower);
-    lowerBox->setFixedHeight(130);
+    lowerBox->setFixedHeight(118);
     layout->addWidget(lowerBox);
 
     ProgressBar = new QProgressBar(this);
@@ -223,6 +294,42 @@ void TTestForm::BuildLayout() {
     connect(SkipBitBtn, &QPushButton::clicked, this, &TTestForm::SkipBitBtnClick);
     connect(BackBitBtn, &QPushButton::clicked, this, &TTestForm::BackBitBtnClick);
     connect(CloseBitBtn, &QPushButton::clicked, this, &TTestForm::CloseBitBtnClick);
+    ShowForce(0, 0);
+}
+
+QFrame* TTestForm::BuildQuestionPanel() {
+    QuestionPanel = new QFrame(this);
+    QuestionPanel->setObjectName(QStringLiteral("QuestionPanel"));
+    QuestionPanel->setFrameShape(QFrame::StyledPanel);
+    QuestionPanel->setAutoFillBackground(true);
+    QPalette light = QuestionPanel->palette();
+    light.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc8));
+    QuestionPanel->setPalette(light);
+    auto* row = new QHBoxLayout(QuestionPanel);
+    row->setContentsMargins(12, 8, 12, 8);
+    auto* icon = new QLabel(QuestionPanel);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
+    row->addWidget(icon);
+    QuestionLabel = new QLabel(QuestionPanel);
+    QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
+    QFont large = QuestionLabel->font();
+    large.setPointSizeF(std::max(16.0, large.pointSizeF() * 1.6));
+    large.setBold(true);
+    QuestionLabel->setFont(large);
+    row->addWidget(QuestionLabel, 1);
+    YesButton = new QPushButton(QStringLiteral("&Ja"), QuestionPanel);
+    YesButton->setObjectName(QStringLiteral("YesButton"));
+    NoButton = new QPushButton(QStringLiteral("&Nein"), QuestionPanel);
+    NoButton->setObjectName(QStringLiteral("NoButton"));
+    for (QPushButton* button : {YesButton, NoButton}) {
+        button->setFont(large);
+        button->setMinimumSize(120, 48);
+        row->addWidget(button);
+    }
+    connect(YesButton, &QPushButton::clicked, this, [this] { Answer(true); });
+    connect(NoButton, &QPushButton::clicked, this, [this] { Answer(false); });
+    QuestionPanel->hide();
+    return QuestionPanel;
 }
 
 void TTestForm::BuildPerformances() {
@@ -263,6 +370,7 @@ bool TTestForm::Reconnect(const QString& port) {
 }
 
 void TTestForm::StopAll() {
+    EndQuestion();
     CountdownTimer.stop();
     CustomSearchTimer.stop();
     WatchTimer.stop();
@@ -295,6 +403,8 @@ void TTestForm::ShowHelp(CMeasurementSteps::EHelp help) {
 void TTestForm::ShowSteps() {
     const QIcon current = style()->standardIcon(QStyle::SP_ArrowRight);
     const QIcon done = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    // Skipped is not done: no tick, but the sign of passing over.
+    const QIcon skipped = style()->standardIcon(QStyle::SP_MediaSkipForward);
     const std::vector<CMeasurementSteps::Item>& items = m_steps.Items();
     if (ResultsListView->topLevelItemCount() != int(items.size())) {
         ResultsListView->clear();
@@ -317,6 +427,9 @@ void TTestForm::ShowSteps() {
             case CMeasurementSteps::EMark::Done:
                 row->setIcon(0, done);
                 break;
+            case CMeasurementSteps::EMark::Skipped:
+                row->setIcon(0, skipped);
+                break;
         }
     }
     if (QTreeWidgetItem* row = ResultsListView->topLevelItem(m_steps.CurrentIndex())) {
@@ -338,17 +451,28 @@ void TTestForm::ShowSteps() {
     ContinueBitBtn->setEnabled(m_steps.MeasureEnabled());
     SkipBitBtn->setEnabled(m_steps.SkipEnabled());
     BackBitBtn->setEnabled(m_steps.BackEnabled());
-    if (m_steps.SwapOffered()) {
-        ResultsListView->setContextMenuPolicy(Qt::ActionsContextMenu);
-        ResultsListView->addAction(SwitchLeftRightMovements1);
-    } else {
-        ResultsListView->setContextMenuPolicy(Qt::NoContextMenu);
-        ResultsListView->removeAction(SwitchLeftRightMovements1);
+    SwitchLeftRightMovements1->setEnabled(m_steps.SwapOffered());
+}
+
+void TTestForm::ResultsListViewContextPopup(const QPoint& pos) {
+    if (!m_steps.SwapOffered() || m_recording || m_asking) {
+        return;
     }
+    // The menu acts on the row under the mouse: that row is the highlighted one while it is open.
+    if (QTreeWidgetItem* row = ResultsListView->itemAt(pos)) {
+        ResultsListView->setCurrentItem(row);
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ResultsMenu"));
+    menu.addAction(SwitchLeftRightMovements1);
+    menu.exec(ResultsListView->viewport()->mapToGlobal(pos));
+    // Whatever the menu did, the highlight shows the performance measured next.
+    ShowSteps();
 }
 
 void TTestForm::ContinueBitBtnClick() {
-    if (m_recording) {
+    // Without a result there is nothing to save.
+    if (m_recording || m_asking || !m_steps.MeasureEnabled()) {
         return;
     }
     if (m_steps.SaveMode()) {
@@ -368,7 +492,9 @@ void TTestForm::ContinueBitBtnClick() {
     ProgressBar->setValue(kProgressMax);
     TimeLabel->setText(CCountdown::FormatSeconds(CCountdown::kStartTicks / 10));
     ForceSeries->clear();
+    MaximumSeries->clear();
     m_plotted = 0;
+    ShowForce(0, 0);
     ShowSteps();
     m_recording = true;
     CountdownTimer.start();
@@ -433,6 +559,7 @@ void TTestForm::OnData() {
         m_forceAxis->setTickInterval(RoundStep(top));
     }
     ProgressBar->setValue(int(t * 1000 + 20));
+    ShowForce(n > 0 ? samples[n - 1] : 0.0, m_acquisition->MaxSample());
     // Every sample that arrived since the last call, so the curve misses none of them.
     QList<QPointF> points;
     points.reserve(n - m_plotted);
@@ -460,13 +587,57 @@ void TTestForm::OnFinished() {
         return;
     }
     EndRecording();
-    const double maximum = m_acquisition->MaxSample();
-    const int shown = CTestRules::ShownResult(maximum, m_imperial);
-    const QString question = QStringLiteral("Lassen Sie diese Durchführung gelten?") + QLatin1Char('\n') +
-                             QStringLiteral("Ergebnis") + QStringLiteral(": ") + QString::number(shown) +
-                             QLatin1Char(' ') + CTestRules::UnitText(m_imperial);
-    if (m_controller.Dialogs().Question(question, true)) {
-        m_steps.Accept(m_acquisition->Samples(), maximum, QString::number(shown));
+    Ask(m_acquisition->Samples(), m_acquisition->MaxSample());
+}
+
+void TTestForm::ShowForce(double nowKg, double peakKg) {
+    ForceLabel->setText(CTestRules::MeasuredText(nowKg, m_imperial));
+    PeakLabel->setText(CTestRules::MeasuredText(peakKg, m_imperial));
+}
+
+void TTestForm::Ask(const QVector<double>& samples, double maximum) {
+    m_askedSamples = samples;
+    m_askedMaximum = maximum;
+    const QString shown = CTestRules::MeasuredText(maximum, m_imperial);
+    QuestionLabel->setText(QuestionText() + QLatin1Char('\n') + QStringLiteral("Ergebnis") +
+                           QStringLiteral(": ") + shown + QLatin1Char(' ') + CTestRules::UnitText(m_imperial));
+    // The largest value marked where it lies on the curve.
+    const auto peak = std::max_element(samples.begin(), samples.end());
+    if (peak != samples.end()) {
+        const double factor = m_imperial ? kPoundsPerKg : 1.0;
+        MaximumSeries->clear();
+        MaximumSeries->setPointLabelsFormat(shown);
+        MaximumSeries->append(double(peak - samples.begin()) * 0.02, *peak * factor);
+    }
+    PeakLabel->setText(shown);
+    m_asking = true;
+    QuestionPanel->show();
+    YesButton->setDefault(true);
+    YesButton->setFocus();
+    // The keys of the question reach it wherever the focus is in the window.
+    qApp->installEventFilter(this);
+}
+
+void TTestForm::EndQuestion() {
+    if (!m_asking) {
+        return;
+    }
+    m_asking = false;
+    qApp->removeEventFilter(this);
+    QuestionPanel->hide();
+    MaximumSeries->clear();
+    m_askedSamples.clear();
+}
+
+void TTestForm::Answer(bool counts) {
+    if (!m_asking) {
+        return;
+    }
+    const QVector<double> samples = m_askedSamples;
+    const double maximum = m_askedMaximum;
+    EndQuestion();
+    if (counts) {
+        m_steps.Accept(samples, maximum, CTestRules::MeasuredText(maximum, m_imperial));
     } else {
         m_steps.Refuse();
     }
@@ -557,6 +728,27 @@ void TTestForm::COMComboBoxChange(int index) {
 }
 
 bool TTestForm::eventFilter(QObject* watched, QEvent* event) {
+    // While the question shows, its keys answer it as a message box would: J or Enter for "Ja",
+    // N or Escape for "Nein" (Escape must not close the window then).
+    if (m_asking && event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            switch (key->key()) {
+                case Qt::Key_J:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    Answer(true);
+                    return true;
+                case Qt::Key_N:
+                case Qt::Key_Escape:
+                    Answer(false);
+                    return true;
+                default:
+                    break;
+            }
+        }
+    }
     if (watched == COMComboBox && m_manualPortChoice) {
         if (event->type() == QEvent::FocusIn) {
             COMComboBoxEnter();
@@ -578,7 +770,7 @@ void TTestForm::COMComboBoxExit() {
 }
 
 void TTestForm::SkipBitBtnClick() {
-    if (m_recording) {
+    if (m_recording || m_asking) {
         return;
     }
     m_steps.Skip();
@@ -586,7 +778,7 @@ void TTestForm::SkipBitBtnClick() {
 }
 
 void TTestForm::BackBitBtnClick() {
-    if (m_recording || !m_steps.BackEnabled()) {
+    if (m_recording || m_asking || !m_steps.BackEnabled()) {
         return;
     }
     if (!m_controller.Dialogs().Question(
@@ -603,7 +795,7 @@ void TTestForm::CloseBitBtnClick() {
 }
 
 void TTestForm::SwitchLeftRightMovements1Click() {
-    if (!m_steps.SwapOffered() || m_recording) {
+    if (!m_steps.SwapOffered() || m_recording || m_asking) {
         return;
     }
     if (m_steps.SwapSides()) {

@@ -16,8 +16,10 @@ class QAction;
 class QChart;
 class QChartView;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineSeries;
+class QScatterSeries;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -60,15 +62,32 @@ public:
     const CMeasurementSteps& Steps() const { return m_steps; }
     // True while a countdown or recording runs.
     bool IsRecording() const { return m_recording; }
+    // True while the window asks whether the last recording counts (QuestionPanel shows).
+    bool IsAsking() const { return m_asking; }
+    // The operator's verdict on the last recording, as "Ja" and "Nein" give it. Nothing happens when
+    // nothing is asked.
+    void Answer(bool counts);
     // The countdown's tone player, for tests that listen to when its tones sound.
     const BeepThread& Beeper() const { return *m_beep; }
     static QString HelpText(CMeasurementSteps::EHelp help);
     static QString ConnectionLostText();
+    static QString QuestionText();
 
     QLabel* TitleLabel = nullptr;
     QTreeWidget* ResultsListView = nullptr;
     QChartView* TestChart = nullptr;
     QLineSeries* ForceSeries = nullptr;
+    // The largest value of the last recording, marked while the verdict is asked.
+    QScatterSeries* MaximumSeries = nullptr;
+    // The force now and the largest force of the current recording, in the display unit, large enough
+    // to be read from the machine.
+    QLabel* ForceLabel = nullptr;
+    QLabel* PeakLabel = nullptr;
+    // The question whether the recording counts, under the chart so that the curve stays in view.
+    QFrame* QuestionPanel = nullptr;
+    QLabel* QuestionLabel = nullptr;
+    QPushButton* YesButton = nullptr;
+    QPushButton* NoButton = nullptr;
     QPushButton* ContinueBitBtn = nullptr;
     QPushButton* SkipBitBtn = nullptr;
     QPushButton* BackBitBtn = nullptr;
@@ -89,9 +108,13 @@ public:
     void BackBitBtnClick();
     void CloseBitBtnClick();
     void SwitchLeftRightMovements1Click();
+    // A right click in the list: the row under the mouse becomes the highlighted one while the menu
+    // is open; afterwards the highlight returns to the performance being measured.
+    void ResultsListViewContextPopup(const QPoint& pos);
 
 private:
     void BuildLayout();
+    QFrame* BuildQuestionPanel();
     void CountdownTimerTimer();
     void CustomSearchTimerTimer();
     void WatchTimerTimer();
@@ -108,6 +131,11 @@ private:
     // Shows the state of the steps: list, title, texts, buttons.
     void ShowSteps();
     void ShowHelp(CMeasurementSteps::EHelp help);
+    // Shows the question about the recording just finished, with its largest value marked.
+    void Ask(const QVector<double>& samples, double maximum);
+    void EndQuestion();
+    // The live numbers: the force now and the largest of the current recording.
+    void ShowForce(double nowKg, double peakKg);
     void StartPortSearch();
     void StopPortSearch();
 
@@ -124,6 +152,10 @@ private:
     QValueAxis* m_forceAxis = nullptr;
     int m_plotted = 0;
     bool m_recording = false;
+    bool m_asking = false;
+    // The recording the question is about.
+    QVector<double> m_askedSamples;
+    double m_askedMaximum = 0;
     // The port the acquisition thread opened.
     QString m_openedPort;
     QElapsedTimer m_watchClock;
