@@ -4,10 +4,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -625,6 +628,9 @@ TEST_F(CatalogueEditorTest, HelpWindowsCarryTheirCaptionsTextsAndLinks) {
 // Lever-arm choice
 
 TEST(SelectLeverArmTest, MoreThanFiveArmsAreLaidOutInTwoColumnsAndTheFirstIsChosen) {
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Myodex 3"));
+    const auto restore = qScopeGuard([&] { QGuiApplication::setApplicationDisplayName(displayName); });
     struct Case {
         int count;
         int columns;
@@ -639,6 +645,10 @@ TEST(SelectLeverArmTest, MoreThanFiveArmsAreLaidOutInTwoColumnsAndTheFirstIsChos
         form.SetLeverArms(texts);
         form.show();
         QApplication::processEvents();
+        // Wide enough for its caption as the desktop shows it, in bold, and the title bar's buttons.
+        QFont bold = form.font();
+        bold.setBold(true);
+        EXPECT_GE(form.width(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Auswahl Hebelarm — Myodex 3")) + 140);
         EXPECT_EQ(form.Columns(), c.columns);
         ASSERT_EQ(form.Items.size(), c.count);
         EXPECT_TRUE(form.Items[0]->isChecked());

@@ -2,12 +2,15 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 TSelectLeverArmForm::TSelectLeverArmForm(QWidget* parent) : QDialog(parent) {
@@ -21,7 +24,18 @@ TSelectLeverArmForm::TSelectLeverArmForm(QWidget* parent) : QDialog(parent) {
 
     LeverArmRadioGroup = new QGroupBox(QStringLiteral("Hebelarme"), this);
     LeverArmRadioGroup->setObjectName(QStringLiteral("LeverArmRadioGroup"));
-    LeverArmRadioGroup->setMinimumWidth(260);
+    // The window is as small as its content; the title bar must still show its caption whole
+    // ("Auswahl Hebelarm — Myodex 3": the desktop adds the program's name) beside the window
+    // manager's icon and buttons (about 140 pixels of them), in the title bar's bold font.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    QString caption = windowTitle();
+    if (!QGuiApplication::applicationDisplayName().isEmpty()) {
+        caption += QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    }
+    const QMargins margins = layout->contentsMargins();
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + 140;
+    LeverArmRadioGroup->setMinimumWidth(std::max(260, titleWidth - margins.left() - margins.right()));
     m_grid = new QGridLayout(LeverArmRadioGroup);
     m_grid->setHorizontalSpacing(24);
     m_buttons = new QButtonGroup(this);
