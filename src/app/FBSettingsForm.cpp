@@ -146,7 +146,7 @@ QWidget* TBSettingsForm::CreateGeneralPage() {
     auto* exportGroup = new QGroupBox(QStringLiteral("Export"), page);
     auto* exportLayout = new QVBoxLayout(exportGroup);
     ExportBestResultsCheckBox =
-        new QCheckBox(QStringLiteral("Export only the best results (group/persons export)"), exportGroup);
+        new QCheckBox(QStringLiteral("Nur die besten Ergebnisse exportieren (Gruppen-/Personenexport)"), exportGroup);
     ExportBestResultsCheckBox->setObjectName(QStringLiteral("ExportBestResultsCheckBox"));
     exportLayout->addWidget(ExportBestResultsCheckBox);
     grid->addWidget(exportGroup, 3, 0, 1, 2);

@@ -128,7 +128,7 @@ TEditPersonForm::TEditPersonForm(CZelEditPersonCtrl& controller, QWidget* parent
     generalGrid->setRowStretch(row, 1);
     boxes->addWidget(general);
 
-    auto* physical = new QGroupBox(QStringLiteral("Physikalische Angaben"), this);
+    auto* physical = new QGroupBox(QStringLiteral("Körperliche Angaben"), this);
     auto* physicalGrid = new QGridLayout(physical);
     HeightLabel = new QLabel(physical);
     HeightLabel->setObjectName(QStringLiteral("HeightLabel"));
