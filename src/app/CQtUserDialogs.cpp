@@ -14,6 +14,7 @@
 
 #include "app/FEnterPasswordForm.h"
 #include "app/FNewPasswordForm.h"
+#include "platform/CSaveLocation.h"
 #include "platform/CVersionInfo.h"
 
 namespace {
@@ -133,7 +134,9 @@ QString CQtUserDialogs::GetSaveFileNameAndFilter(const QString& caption, const Q
 QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder, const QString& filter,
                                    int acceptMode, int fileMode, int* filterIndex) {
     CNormalCursor cursor;
-    QFileDialog dialog(Parent(), caption, folder, filter);
+    // A save dialog of a report or an export opens where the user saves such files, with a name.
+    const bool save = acceptMode == QFileDialog::AcceptSave;
+    QFileDialog dialog(Parent(), caption, save ? CSaveLocation::StartPath(folder) : folder, filter);
     const QStringList filters = dialog.nameFilters();
     if (filterIndex && *filterIndex >= 0 && *filterIndex < filters.size()) {
         dialog.selectNameFilter(filters.at(*filterIndex));
@@ -176,6 +179,9 @@ QString CQtUserDialogs::ChooseFile(const QString& caption, const QString& folder
         if (chosen >= 0) {
             *filterIndex = int(chosen);
         }
+    }
+    if (save) {
+        CSaveLocation::Remember(dialog.selectedFiles().constFirst());
     }
     return dialog.selectedFiles().constFirst();
 }

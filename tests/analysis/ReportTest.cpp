@@ -16,6 +16,7 @@
 #include "analysis/report/CZelReportPainter.h"
 #include "analysis/report/CZelReports.h"
 #include "analysis/report/FZelReportPreview.h"
+#include "platform/CDayNumber.h"
 #include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
@@ -46,6 +47,26 @@ CAnalysisTest TestWith(int performances) {
     return test;
 }
 
+// A test as a practice runs it: each movement of the machine several times one after the other, so
+// that the results table starts with the best performance of each ("Am besten Extension rechts").
+CAnalysisTest RepeatedTest(const QStringList& movements, int times) {
+    CAnalysisTest test = TestWith(0);
+    for (int m = 0; m < movements.size(); ++m) {
+        for (int t = 0; t < times; ++t) {
+            CAnalysisPerformance& p = test.Performances.emplace_back();
+            p.MovementID = m + 1;
+            p.MovementName = movements[m];
+            p.Result = 100.0 + 10 * m + t;
+            p.Data = {0.0, 50.0, p.Result};
+        }
+    }
+    return test;
+}
+
+const QStringList kNineMovements = {"Extension links", "Extension rechts",     "Flexion links",
+                                    "Flexion rechts",  "Abduktion links",      "Abduktion rechts",
+                                    "Adduktion links", "Innenrotation rechts", "Außenrotation rechts"};
+
 QImage Chart() {
     QChartView view;
     view.resize(600, 400);
@@ -67,6 +88,40 @@ QString PageText(const QString& pdf, int page) {
         return QStringLiteral("(no page %1)").arg(page);
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// Every page's text, one after the other.
+QString AllText(const QString& pdf, int pages) {
+    QString text;
+    for (int page = 1; page <= pages; ++page) {
+        text += PageText(pdf, page);
+    }
+    return text;
+}
+
+// The pictures of a PDF's pages as printed: page and width in millimetres (pdfimages from
+// poppler-utils).
+struct CPicture {
+    int Page = 0;
+    int Pixels = 0;
+    double WidthMm = 0;
+};
+QList<CPicture> Pictures(const QString& pdf) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QList<CPicture> pictures;
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+        return pictures;
+    }
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() >= 13 && f[2] == QLatin1String("image") && f[12].toDouble() > 0) {
+            pictures << CPicture{f[0].toInt(), f[3].toInt(), f[3].toDouble() / f[12].toDouble() * 25.4};
+        }
+    }
+    return pictures;
 }
 
 // The words of one page of a PDF with their boxes in points from the page's top left corner.
@@ -122,14 +177,29 @@ protected:
     CTempFolder folder;
 };
 
-TEST_F(ReportTest, FifteenRowsGiveTwoPagesWithRowsThirteenToFifteenOnTheSecond) {
+// The first page of the results with their column headings ("Bewegung"), 0 for none.
+int ResultsPage(const QString& pdf, int pages) {
+    for (int page = 1; page <= pages; ++page) {
+        if (PageText(pdf, page).contains(QStringLiteral("Bewegung"))) {
+            return page;
+        }
+    }
+    return 0;
+}
+
+// Up to twelve rows stand below the performance charts; rows 13 to 15 follow on the next page.
+TEST_F(ReportTest, FifteenRowsPutRowsThirteenToFifteenOnThePageAfterTheCharts) {
     const CZelReportData data = Report(15);
-    EXPECT_EQ(CZelReportPainter::PageCount(data), 2);
+    const int pages = CZelReportPainter::PageCount(data);
     const QString pdf = Pdf(data);
-    const QString first = PageText(pdf, 1);
-    const QString second = PageText(pdf, 2);
-    EXPECT_TRUE(first.contains(QStringLiteral("Seite 1 von 2"))) << first.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("Seite 2 von 2")));
+    const int charts = ResultsPage(pdf, pages);
+    ASSERT_GT(charts, 0);
+    EXPECT_EQ(pages, charts + 1);
+    const QString first = PageText(pdf, charts);
+    const QString second = PageText(pdf, charts + 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Seite %1 von %2").arg(charts).arg(pages)))
+        << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Seite %1 von %2").arg(pages).arg(pages)));
     // Row n shows the torque 2 × (19 + n) with two decimals; nothing else on the pages reads so.
     for (int row = 1; row <= 15; ++row) {
         const QString torque = QStringLiteral(" %1,00 ").arg(2 * (19 + row));
@@ -137,18 +207,21 @@ TEST_F(ReportTest, FifteenRowsGiveTwoPagesWithRowsThirteenToFifteenOnTheSecond) 
         EXPECT_EQ(first.contains(torque), onFirst) << row;
         EXPECT_EQ(second.contains(torque), !onFirst) << row;
     }
-    EXPECT_EQ(PageText(pdf, 3), QStringLiteral("(no page 3)"));
+    EXPECT_EQ(PageText(pdf, pages + 1), QStringLiteral("(no page %1)").arg(pages + 1));
 }
 
 TEST_F(ReportTest, TwelveRowsStillFitBelowTheCharts) {
-    EXPECT_EQ(CZelReportPainter::PageCount(Report(12)), 1);
-    EXPECT_EQ(CZelReportPainter::PageCount(Report(13)), 2);
+    const CZelReportData twelve = Report(12);
+    const QString pdf = Pdf(twelve);
+    const int pages = CZelReportPainter::PageCount(twelve);
+    EXPECT_EQ(ResultsPage(pdf, pages), pages);
+    EXPECT_EQ(CZelReportPainter::PageCount(Report(13)), pages + 1);
 }
 
 TEST_F(ReportTest, NineMovementsPrintEightRatioColumns) {
     const CZelReportData data = Report(9);
     EXPECT_EQ(data.RatioColumns.size(), 8);
-    const QString text = PageText(Pdf(data), 1);
+    const QString text = AllText(Pdf(data), CZelReportPainter::PageCount(data));
     // A movement with a ratio column is named three times (column, ratio row, result row); the ninth
     // only twice.
     EXPECT_EQ(text.count(QStringLiteral("Heinrich")), 3) << text.toStdString();
@@ -175,7 +248,7 @@ TEST_F(ReportTest, TheWholeAdditionalInformationIsPrintedInsideItsBlock) {
         QString memo;
         QStringList tokens;
         int rows;
-        bool onePage;
+        bool onFirstPage;
     };
     const Case cases[] = {
         {"nine lines", numbered("Zeile", 9, " Befund").join(QLatin1Char('\n')), numbered("Zeile", 9, ""), 4,
@@ -193,8 +266,16 @@ TEST_F(ReportTest, TheWholeAdditionalInformationIsPrintedInsideItsBlock) {
         const CZelReportData data =
             CZelReports::AnalysisReport(test, true, {Chart(), Chart()}, {Chart(), Chart()});
         const int pages = CZelReportPainter::PageCount(data);
-        EXPECT_EQ(pages == 1, c.onePage) << pages;
         const QString pdf = Pdf(data);
+        // A short note stands whole in its block on the first page.
+        QStringList first;
+        for (const CWord& w : PageWords(pdf, 1)) {
+            first << w.Text;
+        }
+        for (const QString& token : c.tokens) {
+            EXPECT_TRUE(first.contains(token) || !c.onFirstPage) << token.toStdString();
+        }
+        EXPECT_EQ(AllText(pdf, pages).contains(QStringLiteral("(Fortsetzung)")), !c.onFirstPage);
         EXPECT_EQ(PageText(pdf, pages + 1), QStringLiteral("(no page %1)").arg(pages + 1));
         QStringList printed;
         for (int page = 1; page <= pages; ++page) {
@@ -228,7 +309,7 @@ TEST_F(ReportTest, TheWholeAdditionalInformationIsPrintedInsideItsBlock) {
         for (int row = 1; row <= c.rows; ++row) {
             EXPECT_TRUE(printed.contains(QStringLiteral("%1,00").arg(2 * (19 + row)))) << row;
         }
-        if (!c.onePage) {
+        if (!c.onFirstPage) {
             EXPECT_TRUE(PageText(pdf, 2).contains(QStringLiteral("Testinformation (Fortsetzung)")));
         }
     }
@@ -281,11 +362,13 @@ TEST_F(ReportTest, TheComparisonReportListsItsRowsAfterTheCharts) {
 }
 
 TEST_F(ReportTest, ThePreviewShowsPageAndZoomInItsStatusPanels) {
+    const int pages = CZelReportPainter::PageCount(Report(15));
     TFZelReportPreviewForm form(Report(15));
-    EXPECT_EQ(form.Preview->pageCount(), 2);
-    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 1 von 2"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Testbericht (Vorschau)"));
+    EXPECT_EQ(form.Preview->pageCount(), pages);
+    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 1 von %1").arg(pages));
     form.NextPageButton->trigger();
-    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 2 von 2"));
+    EXPECT_EQ(form.PagePanel->text(), QStringLiteral("Seite 2 von %1").arg(pages));
     form.Preview->setZoomFactor(1.0);
     form.ZoomInButton->trigger();
     EXPECT_EQ(form.ZoomPanel->text(), QStringLiteral("Zoom 120%"));
@@ -334,13 +417,94 @@ TEST_F(ReportTest, ImperialReportsShowPoundsFeetAndInchesButTheLeverArmInMillime
     EXPECT_TRUE(text.contains(QStringLiteral("Gewicht [lbs]")));
     EXPECT_FALSE(text.contains(QStringLiteral("Größe [cm]")));
     EXPECT_TRUE(text.contains(QStringLiteral("Hebelarm")));
-    EXPECT_EQ(data.Blocks[3].Items[3].second, QStringLiteral("500"));
+    EXPECT_EQ(data.Blocks[3].Items[3].second, QStringLiteral("500 mm"));
+    EXPECT_TRUE(text.contains(QStringLiteral("500 mm")));
     // Measured force, actual force and the levels in pounds; the torque stays in Nm.
     EXPECT_EQ(data.Headings[1].last(), QStringLiteral("lbs"));
     EXPECT_EQ(data.Headings[2].last(), QStringLiteral("Nm"));
-    EXPECT_EQ(data.Headings[4].last(), QStringLiteral("lbs / s"));
+    EXPECT_EQ(data.Headings[4].last(), QStringLiteral("lbs/s"));
     EXPECT_EQ(data.Rows[0][1], QStringLiteral("44,1"));  // 20 kg
     EXPECT_EQ(data.Rows[0][2], QStringLiteral("40,00"));
+}
+
+// Nothing on either report is shortened with "…": long names, the best rows of a repeated movement,
+// the value captions of both tables and the comparison's dates and times are printed whole.
+TEST_F(ReportTest, NoTextOfEitherReportIsCut) {
+    CAnalysisTest longNames = RepeatedTest({"Extension links", "Extension rechts"}, 3);
+    longNames.LastName = QStringLiteral("Müller-Lüdenscheidt");
+    longNames.FirstName = QStringLiteral("Anna-Katharina Wilhelmine");
+    longNames.GroupName = QStringLiteral("Rehabilitation nach Kreuzbandriss Gruppe Nord");
+    std::vector<CAnalysisTest> compared = {RepeatedTest(kNineMovements, 1), RepeatedTest(kNineMovements, 1)};
+    compared[0].LastName = compared[1].LastName = QStringLiteral("Müller-Lüdenscheidt");
+    compared[0].Created = CDayNumber::FromDateTime(QDateTime(QDate(2026, 3, 7), QTime(11, 24, 33)));
+    compared[1].Created = CDayNumber::FromDateTime(QDateTime(QDate(2026, 4, 8), QTime(9, 5, 7)));
+    const CZelComparison comparison(compared);
+    QList<QImage> charts;
+    for (int i = 0; i < CZelComparison::kValueCount; ++i) {
+        charts << Chart();
+    }
+    struct Case {
+        const char* name;
+        CZelReportData data;
+        QStringList whole;
+    };
+    const Case cases[] = {
+        {"long names",
+         CZelReports::AnalysisReport(longNames, true, {Chart(), Chart()}, {Chart(), Chart()}),
+         {"Am besten Extension rechts", "Wilhelmine", "Kreuzbandriss"}},
+        {"nine movements",
+         CZelReports::AnalysisReport(RepeatedTest(kNineMovements, 2), true, {Chart(), Chart()},
+                                     {Chart(), Chart()}),
+         {"Am besten Innenrotation rechts", "Am besten Außenrotation rechts"}},
+        {"comparison",
+         CZelReports::ComparisonReport(comparison, true, QStringLiteral("Person: Müller"),
+                                       CZelComparison::AllMachines(), CZelComparison::AllMovements(), charts),
+         {"07.03.2026", "11:24:33", "Außenrotation", "Lüdenscheidt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = AllText(Pdf(c.data), CZelReportPainter::PageCount(c.data));
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        for (const QString& whole : c.whole) {
+            EXPECT_TRUE(text.contains(whole)) << whole.toStdString();
+        }
+        // Every word of every column caption is printed.
+        for (const QStringList& heading : c.data.Headings) {
+            for (const QString& word :
+                 heading.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(text.contains(word)) << word.toStdString();
+            }
+        }
+    }
+}
+
+// A block with nothing to say (no company set) is left out; with a company it is printed.
+TEST_F(ReportTest, AnEmptyInformationBlockIsLeftOut) {
+    ZelSettings().SetCompany(QString());
+    const QString without = PageText(Pdf(Report(2)), 1);
+    EXPECT_FALSE(without.contains(QStringLiteral("Unternehmensinformation"))) << without.toStdString();
+    EXPECT_TRUE(without.contains(QStringLiteral("Testinformation")));
+    ZelSettings().SetCompany(QStringLiteral("Praxis Nord"));
+    EXPECT_TRUE(PageText(Pdf(Report(2)), 1).contains(QStringLiteral("Unternehmensinformation")));
+}
+
+// The ratio bars and the ratio pie get a row of their own, each half the page wide, so that their
+// labels print at a readable size; the rows of the results still follow on the first page.
+TEST_F(ReportTest, TheRatioChartsPrintHalfThePageWide) {
+    QImage ratio(1200, 800, QImage::Format_RGB32);
+    ratio.fill(Qt::gray);
+    const CZelReportData data = CZelReports::AnalysisReport(
+        RepeatedTest({"Extension links", "Extension rechts"}, 3), true, {Chart(), Chart()}, {ratio, ratio});
+    EXPECT_EQ(CZelReportPainter::PageCount(data), 1);
+    const QList<CPicture> pictures = Pictures(Pdf(data));
+    int ratios = 0;
+    for (const CPicture& picture : pictures) {
+        if (picture.Pixels == ratio.width()) {
+            ++ratios;
+            EXPECT_GE(picture.WidthMm, 90);
+        }
+    }
+    EXPECT_EQ(ratios, 2);
 }
 
 }  // namespace

@@ -14,4 +14,8 @@ myodex_add_test(export_browser_tests WIDGETS SOURCES
 target_compile_definitions(export_browser_tests PRIVATE MYODEX_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
 
 # The printed reports, read back from PDF files with pdftotext, and the preview window.
-myodex_add_test(report_tests WIDGETS SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReportTest.cpp)
+# The proposed file names and folders of their save dialogs.
+myodex_add_test(report_tests WIDGETS SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ReportTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveLocationTest.cpp
+)

@@ -13,7 +13,10 @@
 #include "analysis/export/CAnalysisExport.h"
 #include "analysis/export/CComparisonExport.h"
 #include "analysis/export/CResultsExport.h"
+#include "analysis/report/CZelSaveNames.h"
 #include "data/CZelBDataManager.h"
+#include "platform/CDayNumber.h"
+#include "platform/CSaveLocation.h"
 #include "platform/CaUserDialogs.h"
 #include "settings/CZelSettings.h"
 
@@ -37,6 +40,7 @@ void Open(const QString& path) {
 }  // namespace
 
 void CZelExportCommands::ExportAnalysis(QWidget*, const CAnalysisTest& test) {
+    const CSaveLocation::CProposal proposal(CZelSaveNames::DocumentsFolder(), CZelSaveNames::ForTest(test));
     try {
         const CAnalysisExport::CData data = CAnalysisExport::FromTest(test, ZelSettings().GetUnits());
         Open(CAnalysisExport::Run(data));
@@ -46,6 +50,9 @@ void CZelExportCommands::ExportAnalysis(QWidget*, const CAnalysisTest& test) {
 }
 
 void CZelExportCommands::ExportComparison(QWidget*, const CZelComparison& comparison) {
+    const CSaveLocation::CProposal proposal(
+        CZelSaveNames::DocumentsFolder(),
+        CZelSaveNames::ForComparison(comparison.Tests(), CDayNumber::Today()));
     try {
         const bool metric = ZelSettings().GetUnits();
         Open(CComparisonExport::Run(comparison.ResultsTable(metric), comparison.RecruitmentTable(metric)));
@@ -83,6 +90,8 @@ void CZelExportCommands::ExportResults(QWidget* parent, CZelBDataManager& dataMa
         }
         return !progress->wasCanceled();
     };
+    const CSaveLocation::CProposal proposal(CZelSaveNames::DocumentsFolder(),
+                                            CZelSaveNames::ForResults(tests, CDayNumber::Today()));
     CBusyCursor busy;
     try {
         // The rows of all tests are read in one pass; the export says once which test failed and why.

@@ -9,7 +9,8 @@ class QChartView;
 // background, into a picture the report painter places on the page.
 class CZelReportCharts {
 public:
-    // A null picture for a null view. The view's chart is given a white background for the copy and
-    // gets its own back afterwards.
+    // A null picture for a null view. The view's chart is given a white background for the copy, its
+    // texts at least the size that prints readably when the copy is half a page wide and a pie room
+    // for its labels; it gets all of them back afterwards.
     static QImage Copy(QChartView* view, const QSize& size = QSize(1200, 800));
 };

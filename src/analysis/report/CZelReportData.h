@@ -26,6 +26,8 @@ struct CZelReportData {
     };
 
     EKind Kind = TestReport;
+    // The file name "Als PDF speichern" proposes (without extension).
+    QString FileName;
     // The three centred header lines: "Myodex", the machine or movement, the report's title.
     QString Subtitle;
     QString Title;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "analysis/CMovementLabels.h"
+
 namespace {
 
 // Page coordinates are tenths of a millimetre inside the 10 mm margins of an A4 page.
@@ -25,7 +27,15 @@ constexpr int kHeadingLine = 30;
 constexpr int kGap = 20;
 // The performance charts of the test report before they shrink for rows beyond the fifth.
 constexpr int kChartHeight = 700;
-constexpr int kRatioChartHeight = 300;
+// The ratio bars and the ratio pie share a row under the ratio table, each half the page wide and
+// in the proportions of their copies, so that their labels print at the size they were set in.
+constexpr int kRatioChartHeight = 620;
+// A second and third line of a wrapped table cell or caption.
+constexpr int kWrappedLine = 28;
+// Room either side of a cell's text.
+constexpr int kCellPadding = 6;
+// A second line of a wrapped row.
+constexpr int kRowLine = 32;
 constexpr int kShrinkFromRow = 5;
 // Charts that would be smaller than this move to the next page instead.
 constexpr int kMinChartHeight = 300;
@@ -49,7 +59,23 @@ QFont Font(int pixels, bool bold = false) {
 class CZelReportPainter::CLayout {
 public:
     CLayout(const CZelReportData& data, QPainter* painter, QPrinter* printer, int pages)
-        : d(data), p(painter), m_printer(printer), m_pages(pages) {}
+        : d(data), p(painter), m_printer(printer), m_pages(pages) {
+        m_widths = Columns();
+        if (Sum(m_widths) > kWidth && d.Kind == CZelReportData::ComparisonReport) {
+            // Long names with a dozen values: the time goes under the date rather than the table
+            // off the page.
+            m_datesWrap = true;
+            m_widths = Columns();
+        }
+        if (const int sum = Sum(m_widths); sum > kWidth) {
+            for (int& width : m_widths) {
+                width = width * kWidth / sum;
+            }
+        }
+        for (qsizetype r = 0; r < d.Rows.size(); ++r) {
+            m_rowHeights << RowHeight(int(r));
+        }
+    }
 
     // Returns false when the printer refused a new page.
     bool Run() {
@@ -136,7 +162,8 @@ private:
     // One printed line of an information block: a label with its value, a text or a label alone
     // across the block, or one line of the memo.
     struct CBlockLine {
-        enum EKind { Item, Label, Memo };
+        // Memo: a line across the block; More: a value's next line under it.
+        enum EKind { Item, More, Label, Memo };
         EKind Kind = Item;
         QString Name;
         QString Value;
@@ -167,8 +194,14 @@ private:
     }
     static QList<CBlockLine> BlockLines(const CZelReportData::CBlock& block, int width) {
         QList<CBlockLine> lines;
+        // A value longer than its room (a long name, an address) goes on under itself.
         for (const auto& [name, value] : block.Items) {
-            lines << CBlockLine{CBlockLine::Item, name, value};
+            const int room = name.isEmpty() ? width - 20 : width - 350;
+            const QStringList parts = Lines(value, Font(28), room);
+            lines << CBlockLine{name.isEmpty() ? CBlockLine::Memo : CBlockLine::Item, name, parts.front()};
+            for (const QString& part : parts.mid(1)) {
+                lines << CBlockLine{name.isEmpty() ? CBlockLine::Memo : CBlockLine::More, QString(), part};
+            }
         }
         if (!block.MemoLabel.isEmpty()) {
             lines << CBlockLine{CBlockLine::Label, block.MemoLabel, QString()};
@@ -187,20 +220,17 @@ private:
         const QFont label = Font(28, true);
         for (const CBlockLine& line : lines) {
             const QRect across(x + 10, top, width - 20, kLineHeight);
+            // Values are already broken to their width: nothing of them may be elided.
+            const QRect value(x + 340, top, width - 350, kLineHeight);
             if (line.Kind == CBlockLine::Memo) {
-                // Already broken to the width: nothing of it may be elided.
-                if (p) {
-                    p->setFont(text);
-                    p->setPen(Qt::black);
-                    p->drawText(across, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line.Value);
-                }
+                WrappedText(across, {line.Value}, text, kLineHeight, Qt::AlignLeft);
             } else if (line.Kind == CBlockLine::Label) {
                 Text(across, line.Name, label);
-            } else if (line.Name.isEmpty()) {
-                Text(across, line.Value, text);
+            } else if (line.Kind == CBlockLine::More) {
+                WrappedText(value, {line.Value}, text, kLineHeight, Qt::AlignLeft);
             } else {
                 Text(QRect(x + 10, top, 320, kLineHeight), line.Name, label);
-                Text(QRect(x + 340, top, width - 350, kLineHeight), line.Value, text);
+                WrappedText(value, {line.Value}, text, kLineHeight, Qt::AlignLeft);
             }
             top += kLineHeight;
         }
@@ -209,15 +239,30 @@ private:
         Line(x + width, y, x + width, y + height);
         Line(x, y + height, x + width, y + height);
     }
+    // A block with no value and no memo says nothing and is left out.
+    static bool Empty(const CZelReportData::CBlock& block) {
+        for (const auto& item : block.Items) {
+            if (!item.second.trimmed().isEmpty()) {
+                return false;
+            }
+        }
+        return block.Memo.trimmed().isEmpty();
+    }
     // The blocks two by two, a pair as high as its higher block. A pair that does not fit above
     // the footer (a long memo) prints what fits; its blocks go on at the top of the next page
     // under their caption with "(Fortsetzung)".
     bool Blocks() {
         const int width = (kWidth - kGap) / 2;
-        for (qsizetype i = 0; i < d.Blocks.size(); i += 2) {
+        QList<const CZelReportData::CBlock*> blocks;
+        for (const CZelReportData::CBlock& block : d.Blocks) {
+            if (!Empty(block)) {
+                blocks << &block;
+            }
+        }
+        for (qsizetype i = 0; i < blocks.size(); i += 2) {
             QList<QList<CBlockLine>> rest;
-            for (qsizetype b = i; b < i + 2 && b < d.Blocks.size(); ++b) {
-                rest << BlockLines(d.Blocks[b], width);
+            for (qsizetype b = i; b < i + 2 && b < blocks.size(); ++b) {
+                rest << BlockLines(*blocks[b], width);
             }
             QString suffix;
             for (;;) {
@@ -240,7 +285,7 @@ private:
                     if (rest[b].isEmpty()) {
                         continue;
                     }
-                    Block(d.Blocks[i + b].Caption + suffix, rest[b].mid(0, shown), int(b) * (width + kGap),
+                    Block(blocks[i + b]->Caption + suffix, rest[b].mid(0, shown), int(b) * (width + kGap),
                           width, height);
                     rest[b] = rest[b].mid(std::min(shown, rest[b].size()));
                 }
@@ -272,53 +317,142 @@ private:
         return true;
     }
 
+    // Lines of a text broken to a width; one empty line for an empty text.
+    static QStringList Lines(const QString& text, const QFont& font, int width) {
+        QStringList lines = Wrapped(text, font, width);
+        if (lines.isEmpty()) {
+            lines << QString();
+        }
+        return lines;
+    }
+    // Lines already broken to their width, one under the other from top; nothing of them is elided.
+    void WrappedText(const QRect& rect, const QStringList& lines, const QFont& font, int lineHeight,
+                     Qt::Alignment align) {
+        if (!p) {
+            return;
+        }
+        p->setFont(font);
+        p->setPen(Qt::black);
+        int top = rect.y();
+        for (const QString& line : lines) {
+            p->drawText(QRect(rect.x(), top, rect.width(), lineHeight),
+                        int(align) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            top += lineHeight;
+        }
+    }
+    // The width a text takes in a font, with the room Wrapped keeps for the printer's glyphs.
+    static int Advance(const QString& text, const QFont& font) {
+        return int(QFontMetrics(font).horizontalAdvance(text) / 0.95) + 2 * kCellPadding + 2;
+    }
+
+    // The ratio table across the page: the row names as wide as the longest (wrapped beyond a third of
+    // the page), the movement columns sharing the rest with their captions wrapped; below it the ratio
+    // bars and the ratio pie side by side, each half the page wide.
+    struct CRatioTable {
+        int NameWidth = 0;
+        int Cell = 0;
+        int CaptionHeight = 0;
+        QList<QStringList> Captions;
+        QList<QStringList> Names;
+        int Height = 0;
+    };
+    CRatioTable RatioTable() const {
+        CRatioTable t;
+        const QFont bold = Font(22, true);
+        for (const QString& name : d.RatioRows) {
+            t.NameWidth = std::max(t.NameWidth, Advance(name, bold));
+        }
+        t.NameWidth = std::clamp(t.NameWidth, 200, kWidth / 3);
+        const int columns = std::min<int>(CZelReportData::kRatioColumns, int(d.RatioColumns.size()));
+        t.Cell = (kWidth - t.NameWidth) / std::max(columns, 4);
+        // The whole movement names where they stand on two lines without breaking a word, else the
+        // shortened ones that keep the side word ("Ext. links").
+        const auto fits = [&](const QString& label) {
+            for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (Advance(word, bold) > t.Cell) {
+                    return false;
+                }
+            }
+            return Lines(label, bold, t.Cell - 2 * kCellPadding).size() <= 2;
+        };
+        const QStringList labels = CMovementLabels::FittedAll(d.RatioColumns.mid(0, columns), fits);
+        qsizetype most = 1;
+        for (int c = 0; c < columns; ++c) {
+            t.Captions << Lines(labels.value(c), bold, t.Cell - 2 * kCellPadding);
+            most = std::max(most, t.Captions.last().size());
+        }
+        t.CaptionHeight = kLineHeight + int(most - 1) * kWrappedLine;
+        t.Height = 6 + t.CaptionHeight;
+        for (const QString& name : d.RatioRows) {
+            t.Names << Lines(name, bold, t.NameWidth - 2 * kCellPadding);
+            t.Height += kLineHeight + int(t.Names.last().size() - 1) * kWrappedLine;
+        }
+        return t;
+    }
     bool Ratios() {
         if (d.RatioColumns.isEmpty()) {
             return true;
         }
-        const int tableHeight = 6 + (1 + int(d.RatioRows.size())) * kLineHeight;
-        if (!Room(kCaptionHeight + std::max(tableHeight, 6 + kRatioChartHeight))) {
+        const CRatioTable t = RatioTable();
+        const bool charts = !d.RatioCharts.isEmpty();
+        const int chartsHeight = charts ? kGap + kRatioChartHeight : 0;
+        if (!Room(kCaptionHeight + t.Height + chartsHeight)) {
             return false;
         }
         CaptionBar(QStringLiteral("Vergleich"));
-        const int top = y;
-        const int tableWidth = 1240;
-        const int nameWidth = 220;
-        const int columns = std::min<int>(CZelReportData::kRatioColumns, int(d.RatioColumns.size()));
-        const int cell = (tableWidth - nameWidth) / CZelReportData::kRatioColumns;
+        const int columns = int(t.Captions.size());
         const QFont bold = Font(22, true);
         const QFont text = Font(22);
-        int line = top + 6;
+        int line = y + 6;
+        // A line of kLineHeight holds one of kWrappedLine in its middle.
+        constexpr int inset = (kLineHeight - kWrappedLine) / 2;
         for (int c = 0; c < columns; ++c) {
-            Text(QRect(nameWidth + c * cell, line, cell - 6, kLineHeight), d.RatioColumns[c], bold,
-                 Qt::AlignHCenter);
+            // Captions stand on the cells, so that one- and two-line captions end on one line.
+            const int lines = int(t.Captions[c].size());
+            WrappedText(
+                QRect(t.NameWidth + c * t.Cell + kCellPadding,
+                      line + t.CaptionHeight - inset - lines * kWrappedLine, t.Cell - 2 * kCellPadding, 0),
+                t.Captions[c], bold, kWrappedLine, Qt::AlignHCenter);
         }
-        line += kLineHeight;
+        line += t.CaptionHeight;
         for (qsizetype r = 0; r < d.RatioRows.size(); ++r) {
-            Text(QRect(4, line, nameWidth - 8, kLineHeight), d.RatioRows[r], bold);
+            const int height = kLineHeight + int(t.Names[r].size() - 1) * kWrappedLine;
+            WrappedText(QRect(kCellPadding, line + inset, t.NameWidth - 2 * kCellPadding, 0), t.Names[r],
+                        bold, kWrappedLine, Qt::AlignLeft);
             for (int c = 0; c < columns && c < d.RatioCells.size(); ++c) {
-                Text(QRect(nameWidth + c * cell, line, cell - 6, kLineHeight), d.RatioCells[c].value(r), text,
-                     Qt::AlignHCenter);
+                Text(QRect(t.NameWidth + c * t.Cell, line, t.Cell, kLineHeight), d.RatioCells[c].value(r),
+                     text, Qt::AlignHCenter);
             }
-            line += kLineHeight;
+            line += height;
         }
-        const int chartWidth = (kWidth - tableWidth - kGap) / 2;
-        for (int i = 0; i < 2 && i < d.RatioCharts.size(); ++i) {
-            Picture(QRect(tableWidth + kGap + i * chartWidth, top + 6, chartWidth - 6, kRatioChartHeight),
-                    d.RatioCharts[i]);
+        y = line;
+        if (charts) {
+            y += kGap;
+            const int chartWidth = (kWidth - kGap) / 2;
+            for (int i = 0; i < 2 && i < d.RatioCharts.size(); ++i) {
+                Picture(QRect(i * (chartWidth + kGap), y, chartWidth, kRatioChartHeight), d.RatioCharts[i]);
+            }
+            y += kRatioChartHeight;
         }
-        y = std::max(line, top + 6 + kRatioChartHeight) + kGap;
+        y += kGap;
         return true;
     }
 
     int FirstPageRows() const { return std::min<int>(CZelReportData::kRowsBelowCharts, int(d.Rows.size())); }
-    int HeadingsHeight() const { return 3 * kHeadingLine + 10; }
+    int RowsHeight(int from, int to) const {
+        int height = 0;
+        for (int r = from; r < to && r < m_rowHeights.size(); ++r) {
+            height += m_rowHeights[r];
+        }
+        return height;
+    }
 
     bool PerformanceCharts() {
-        // Every row beyond the fifth takes one row height from the charts, so that twelve fit.
+        // Every row beyond the fifth takes its height from the charts, so that twelve fit.
         const int rows = FirstPageRows();
-        const int below = kGap + HeadingsHeight() + rows * kRowHeight + kGap;
-        int height = kChartHeight - std::max(0, rows - kShrinkFromRow) * kRowHeight;
+        const int rowsHeight = RowsHeight(0, rows);
+        const int below = kGap + HeadingsHeight() + rowsHeight + kGap;
+        int height = kChartHeight - std::max(0, rowsHeight - kShrinkFromRow * kRowHeight);
         // What the bands above left of the page (less after a long memo); too little, and the charts
         // with the rows below them start the next page.
         if (y > 0 && kFooterTop - y - kCaptionHeight - below < kMinChartHeight && !NewPage()) {
@@ -363,60 +497,170 @@ private:
         }
     }
 
-    // The column widths of the table: text columns first, the values share the rest.
+    // ---- the table -----------------------------------------------------------------------------
+    static QFont CellFont() { return Font(26); }
+    static QFont HeadingFont() { return Font(22, true); }
+    bool TextColumn(qsizetype c) const { return d.Kind == CZelReportData::TestReport ? c == 0 : c < 4; }
+    // Texts that may go on over a second line: names of persons and movements. The comparison's
+    // number stays on one line, and so does its date with its time while there is room.
+    bool Wraps(qsizetype c) const {
+        return d.Kind == CZelReportData::TestReport ? c == 0 : c == 1 || c == 2 || (c == 3 && m_datesWrap);
+    }
+    static int Sum(const QList<int>& widths) {
+        int sum = 0;
+        for (int width : widths) {
+            sum += width;
+        }
+        return sum;
+    }
+
+    // The column widths across the page. A column is at least as wide as its longest heading word and
+    // its widest value; the text columns (movement, person, date) get the width of their longest
+    // text and the value columns share what is left. Only when the texts cannot all stand on one
+    // line do the longest of them wrap between their words.
     QList<int> Columns() const {
         const int count = int(d.Headings.size());
-        QList<int> widths;
-        QList<int> text =
-            d.Kind == CZelReportData::TestReport ? QList<int>{370} : QList<int>{70, 300, 300, 280};
-        int used = 0;
-        for (int i = 0; i < count && i < text.size(); ++i) {
-            widths << text[i];
-            used += text[i];
+        const QFont cell = CellFont();
+        const QFont heading = HeadingFont();
+        QList<int> least(count, 0);
+        QList<int> whole(count, 0);
+        for (int c = 0; c < count; ++c) {
+            for (const QString& line : d.Headings[c]) {
+                for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    least[c] = std::max(least[c], Advance(word, heading));
+                }
+            }
+            for (const QStringList& row : d.Rows) {
+                const QString& text = row.value(c);
+                whole[c] = std::max(whole[c], Advance(text, cell));
+                if (!Wraps(c)) {
+                    least[c] = std::max(least[c], Advance(text, cell));
+                    continue;
+                }
+                // A text wraps between its words, never inside one.
+                for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    least[c] = std::max(least[c], Advance(word, cell));
+                }
+            }
+            whole[c] = std::max(whole[c], least[c]);
         }
-        const int values = count - int(widths.size());
-        for (int i = 0; i < values; ++i) {
-            widths << (kWidth - used) / std::max(1, values);
+        QList<int> widths(count, 0);
+        int texts = 0;
+        int values = 0;
+        int valueColumns = 0;
+        for (int c = 0; c < count; ++c) {
+            if (TextColumn(c)) {
+                texts += whole[c];
+            } else {
+                values += least[c];
+                ++valueColumns;
+            }
+        }
+        if (texts + values <= kWidth) {
+            const int spare = valueColumns > 0 ? (kWidth - texts - values) / valueColumns : 0;
+            for (int c = 0; c < count; ++c) {
+                widths[c] = TextColumn(c) ? whole[c] : least[c] + spare;
+            }
+            if (valueColumns == 0 && count > 0) {
+                widths[count - 1] += kWidth - texts;
+            }
+        } else {
+            // The widest texts give way first: every text column is cut to one width (never below its
+            // longest word), the largest with which all fit; the narrow ones (number, date) stay whole.
+            const int room = kWidth - values;
+            const auto textWidth = [&](int c, int cap) {
+                return std::max(least[c], std::min(whole[c], cap));
+            };
+            const auto total = [&](int cap) {
+                int sum = 0;
+                for (int c = 0; c < count; ++c) {
+                    sum += TextColumn(c) ? textWidth(c, cap) : 0;
+                }
+                return sum;
+            };
+            int low = 0;
+            int high = kWidth;
+            while (low < high) {
+                const int cap = (low + high + 1) / 2;
+                if (total(cap) <= room) {
+                    low = cap;
+                } else {
+                    high = cap - 1;
+                }
+            }
+            const int spare = std::max(0, room - total(low)) / std::max(1, valueColumns);
+            for (int c = 0; c < count; ++c) {
+                widths[c] = TextColumn(c) ? textWidth(c, low) : least[c] + spare;
+            }
         }
         return widths;
     }
+    // A cell's lines: text columns wrap to their width, values stand on one line.
+    QStringList CellLines(qsizetype c, const QString& text) const {
+        if (!Wraps(c)) {
+            return {text};
+        }
+        return Lines(text, CellFont(), m_widths.value(c) - 2 * kCellPadding);
+    }
+    int RowHeight(int index) const {
+        qsizetype most = 1;
+        const QStringList& cells = d.Rows[index];
+        for (qsizetype c = 0; c < m_widths.size(); ++c) {
+            most = std::max(most, CellLines(c, cells.value(c)).size());
+        }
+        return kRowHeight + int(most - 1) * kRowLine;
+    }
+    // Each heading line wrapped to its column.
+    QStringList HeadingLines(qsizetype c) const {
+        QStringList lines;
+        for (const QString& line : d.Headings[c]) {
+            lines << Lines(line, HeadingFont(), m_widths.value(c) - 2 * kCellPadding);
+        }
+        return lines;
+    }
+    int HeadingsHeight() const {
+        qsizetype most = 3;
+        for (qsizetype c = 0; c < d.Headings.size(); ++c) {
+            most = std::max(most, HeadingLines(c).size());
+        }
+        return int(most) * kHeadingLine + 10;
+    }
     void Headings() {
-        const QList<int> widths = Columns();
-        const QFont bold = Font(22, true);
+        const int lineCount = (HeadingsHeight() - 10) / kHeadingLine;
         int x = 0;
         for (qsizetype c = 0; c < d.Headings.size(); ++c) {
-            const QStringList& lines = d.Headings[c];
+            const QStringList lines = HeadingLines(c);
             // Stacked from the bottom, so that the units stand on one line.
-            for (qsizetype l = 0; l < lines.size() && l < 3; ++l) {
-                const int line = y + (3 - int(lines.size()) + int(l)) * kHeadingLine;
-                Text(QRect(x + 4, line, widths[c] - 8, kHeadingLine), lines[l], bold,
-                     c == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
-            }
-            x += widths[c];
+            WrappedText(QRect(x + kCellPadding, y + (lineCount - int(lines.size())) * kHeadingLine,
+                              m_widths[c] - 2 * kCellPadding, 0),
+                        lines, HeadingFont(), kHeadingLine, TextColumn(c) ? Qt::AlignLeft : Qt::AlignHCenter);
+            x += m_widths[c];
         }
         y += HeadingsHeight();
     }
     void Row(int index) {
-        const QList<int> widths = Columns();
-        const QRect band(0, y, kWidth, kRowHeight);
-        Fill(band, index % 2 == 0 ? kRowColour : QColor(Qt::white));
-        const QFont text = Font(26);
+        const int height = m_rowHeights[index];
+        Fill(QRect(0, y, kWidth, height), index % 2 == 0 ? kRowColour : QColor(Qt::white));
         int x = 0;
         const QStringList& cells = d.Rows[index];
-        for (qsizetype c = 0; c < widths.size(); ++c) {
-            const bool textColumn = d.Kind == CZelReportData::TestReport ? c == 0 : c < 4;
-            Text(QRect(x + 4, y, widths[c] - 8, kRowHeight), cells.value(c), text,
-                 textColumn ? Qt::AlignLeft : Qt::AlignHCenter);
-            x += widths[c];
+        for (qsizetype c = 0; c < m_widths.size(); ++c) {
+            const QRect first(x + kCellPadding, y, m_widths[c] - 2 * kCellPadding, kRowHeight);
+            if (TextColumn(c)) {
+                WrappedText(QRect(first.x(), y + (kRowHeight - kRowLine) / 2, first.width(), 0),
+                            CellLines(c, cells.value(c)), CellFont(), kRowLine, Qt::AlignLeft);
+            } else {
+                Text(first, cells.value(c), CellFont(), Qt::AlignHCenter);
+            }
+            x += m_widths[c];
         }
-        y += kRowHeight;
+        y += height;
     }
     bool Table() {
         const int rows = int(d.Rows.size());
         int index = 0;
         if (d.Kind == CZelReportData::TestReport) {
             Headings();
-            for (; index < FirstPageRows(); ++index) {
+            for (; index < FirstPageRows() && y + m_rowHeights[index] <= kBottom; ++index) {
                 Row(index);
             }
             if (index > 0) {
@@ -433,7 +677,9 @@ private:
             CaptionBar(d.TableCaption);
             Headings();
             Line(0, y, kWidth, y);
-            while (index < rows && y + kRowHeight <= kFooterTop - 10) {
+            // At least one row on each page, however high it is.
+            const int first = index;
+            while (index < rows && (index == first || y + m_rowHeights[index] <= kBottom)) {
                 Row(index++);
             }
             Line(0, y, kWidth, y);
@@ -470,6 +716,9 @@ private:
     int m_page = 1;
     int y = 0;
     bool m_ok = true;
+    QList<int> m_widths;
+    QList<int> m_rowHeights;
+    bool m_datesWrap = false;
 };
 
 void CZelReportPainter::SetUpPage(QPrinter& printer) {

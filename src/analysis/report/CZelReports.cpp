@@ -7,15 +7,18 @@
 #include <exception>
 
 #include "analysis/CAnalysisTest.h"
+#include "analysis/CDisplayCaptions.h"
 #include "analysis/CZelAnalysisTables.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "analysis/CZelComparison.h"
 #include "analysis/export/CExportFile.h"
 #include "analysis/report/CZelReportPainter.h"
+#include "analysis/report/CZelSaveNames.h"
 #include "analysis/report/FZelReportPreview.h"
 #include "catalogue/CCataloguePictures.h"
 #include "platform/CDayNumber.h"
 #include "platform/CFolders.h"
+#include "platform/CSaveLocation.h"
 #include "platform/CaUserDialogs.h"
 #include "settings/CZelConversions.h"
 #include "settings/CZelSettings.h"
@@ -28,18 +31,24 @@ QString PrintedOn() {
     return QStringLiteral("Gedruckt: ") + CDayNumber::FormatShortDate(CDayNumber::Today());
 }
 
-// The value headings of both reports, three stacked lines each, units applied.
+// The value headings of both reports: the captions the windows show, each split into its words and
+// its unit, which stands on the last line ("Anstieg bis 30 %" over "kg/s").
 QList<QStringList> ValueHeadings(bool metric) {
-    const QString kg = metric ? QStringLiteral("kg") : QStringLiteral("lbs");
-    QList<QStringList> headings;
-    headings << QStringList{QStringLiteral("Gemessen"), QStringLiteral("Kraft"), kg}
-             << QStringList{QStringLiteral("Tatsächlich"), QStringLiteral("Drehmoment"), QStringLiteral("Nm")}
-             << QStringList{QStringLiteral("Tatsächlich"), QStringLiteral("Kraft"), kg};
-    for (const char* range : {"0 - 30 %", "30 - 60 %", "60 - 90 %"}) {
-        headings << QStringList{QString::fromLatin1(range), kg + QStringLiteral(" / s")};
+    QStringList captions{Values::KindCaption(Values::Measured, metric),
+                         Values::KindCaption(Values::Torque, metric),
+                         Values::KindCaption(Values::ActualForce, metric)};
+    for (const char* caption :
+         {"0-30% [kg/s]", "30-60% [kg/s]", "60-90% [kg/s]", "0-30% [kg]", "30-60% [kg]", "60-90% [kg]"}) {
+        captions << Values::WithUnits(QString::fromLatin1(caption), metric);
     }
-    for (const char* range : {"0 - 30 %", "30 - 60 %", "60 - 90 %"}) {
-        headings << QStringList{QString::fromLatin1(range), kg};
+    QList<QStringList> headings;
+    for (const QString& caption : CDisplayCaptions::Display(captions)) {
+        const qsizetype unit = caption.lastIndexOf(QStringLiteral(" ["));
+        if (unit < 0 || !caption.endsWith(QLatin1Char(']'))) {
+            headings << QStringList{caption};
+        } else {
+            headings << QStringList{caption.left(unit), caption.mid(unit + 2, caption.size() - unit - 3)};
+        }
     }
     return headings;
 }
@@ -62,6 +71,7 @@ CZelReportData CZelReports::AnalysisReport(const CAnalysisTest& test, bool metri
     data.Kind = CZelReportData::TestReport;
     data.Subtitle = test.MachineName;
     data.Title = QStringLiteral("Testbericht");
+    data.FileName = CZelSaveNames::ForTest(test);
     data.PictureFile = CCataloguePictures::PathOf(CCataloguePictures::EKind::Machine, test.MachinePicture);
     data.LogoFile = LogoFile(settings.GetLogo());
 
@@ -104,7 +114,8 @@ CZelReportData CZelReports::AnalysisReport(const CAnalysisTest& test, bool metri
     info.Items << qMakePair(QStringLiteral("Name"), test.Name)
                << qMakePair(QStringLiteral("Datum"), CDayNumber::FormatC(test.Created))
                << qMakePair(QStringLiteral("Gerät"), test.MachineName)
-               << qMakePair(QStringLiteral("Hebelarm"), QString::number(test.LeverArmLength))
+               << qMakePair(QStringLiteral("Hebelarm"),
+                            QString::number(test.LeverArmLength) + QStringLiteral(" mm"))
                << qMakePair(QStringLiteral("Supervisor"), test.Supervisor);
     info.MemoLabel = QStringLiteral("Zusätzliche Info:");
     info.Memo = CExportFile::Lines(test.AdditionalInfo);
@@ -157,6 +168,7 @@ CZelReportData CZelReports::ComparisonReport(const CZelComparison& comparison, b
     const bool machineChosen = !machine.isEmpty() && machine != CZelComparison::AllMachines();
     data.Subtitle = movementChosen ? movement : (machineChosen ? machine : CZelComparison::AllMachines());
     data.Title = QStringLiteral("Vergleichsbericht");
+    data.FileName = CZelSaveNames::ForComparison(comparison.Tests(), CDayNumber::Today());
     if (!comparison.Selection().empty()) {
         const CZelComparison::CEntry& first = comparison.Selection().front();
         data.PictureFile = movementChosen
@@ -197,15 +209,23 @@ bool CZelReports::SavePdf(const CZelReportData& data, const QString& path) {
 }
 
 bool CZelReports::AskAndSavePdf(const CZelReportData& data) {
-    const QString chosen = UserDialogs().GetSaveFileName(QStringLiteral("Als PDF speichern"), QString(),
-                                                         QStringLiteral("PDF-Dateien (*.pdf)"));
+    QString chosen;
+    {
+        const CSaveLocation::CProposal proposal(
+            CZelSaveNames::DocumentsFolder(),
+            data.FileName.isEmpty() ? QString() : data.FileName + QStringLiteral(".pdf"));
+        chosen = UserDialogs().GetSaveFileName(QStringLiteral("Als PDF speichern"), QString(),
+                                               QStringLiteral("PDF-Dateien (*.pdf)"));
+    }
     if (chosen.isEmpty()) {
         return false;
     }
-    if (!SavePdf(data, CExportFile::WithExtension(chosen, QStringLiteral(".pdf")))) {
+    const QString path = CExportFile::WithExtension(chosen, QStringLiteral(".pdf"));
+    if (!SavePdf(data, path)) {
         UserDialogs().Warning(FailureText());
         return false;
     }
+    UserDialogs().Information(SavedText(path));
     return true;
 }
 

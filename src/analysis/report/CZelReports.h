@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -33,8 +34,13 @@ public:
     static bool Print(QWidget* parent, const CZelReportData& data, bool preview, QPrinter* printer = nullptr);
     // Writes the report as a PDF file; false (without a message) when it cannot be written.
     static bool SavePdf(const CZelReportData& data, const QString& path);
-    // Asks for a file name ("Als PDF speichern") and writes the PDF; the message on failure.
+    // Asks for a file name ("Als PDF speichern"; in the documents folder or the one last saved in,
+    // with the report's file name proposed) and writes the PDF; says where it wrote it, or the
+    // message on failure.
     static bool AskAndSavePdf(const CZelReportData& data);
+    static QString SavedText(const QString& path) {
+        return QStringLiteral("Der Bericht wurde gespeichert unter:\n%1").arg(QDir::toNativeSeparators(path));
+    }
 
     // The logo of the Logo setting in Images/Logos; empty when the name is not a bare file name or
     // the file is missing.

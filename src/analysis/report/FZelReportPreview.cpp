@@ -20,7 +20,7 @@ TFZelReportPreviewForm::TFZelReportPreviewForm(const CZelReportData& data, QWidg
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_programPrinter(printer) {
     setObjectName(QStringLiteral("FZelReportPreviewForm"));
-    setWindowTitle(QStringLiteral("Bericht %1 (Vorschau)").arg(data.Title));
+    setWindowTitle(QStringLiteral("%1 (Vorschau)").arg(data.Title));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     CZelReportPainter::SetUpPage(*m_printer);
