@@ -48,6 +48,43 @@ bool SameKey(const CZelTest& a, const CZelTest& b) {
 CZelDatabaseMerge::CZelDatabaseMerge(CZelBDataManager& sender, CZelBDataManager& receiver)
     : m_sender(sender), m_receiver(receiver) {}
 
+// An open batch (only after an exception) is rolled back by its guard.
+CZelDatabaseMerge::~CZelDatabaseMerge() = default;
+
+bool CZelDatabaseMerge::BeginBatch() {
+    if (m_batch) {
+        return true;
+    }
+    auto batch = std::make_unique<CSqlTransaction>(m_receiver.GetDatabase().GetHandle());
+    if (!batch->IsActive()) {
+        return false;
+    }
+    m_batch = std::move(batch);
+    m_pending = {};
+    m_batchPersons = 0;
+    m_batchClock.start();
+    return true;
+}
+
+bool CZelDatabaseMerge::EndBatch(bool commit) {
+    if (!m_batch) {
+        return true;
+    }
+    const bool committed = commit && m_batch->Commit();
+    // Not committed: the guard rolls the whole batch back.
+    m_batch.reset();
+    if (committed) {
+        m_counts.machinesAdded += m_pending.machinesAdded;
+        m_counts.movementsAdded += m_pending.movementsAdded;
+        m_counts.groupsAdded += m_pending.groupsAdded;
+        m_counts.personsAdded += m_pending.personsAdded;
+        m_counts.testsAdded += m_pending.testsAdded;
+        m_counts.testsSkipped += m_pending.testsSkipped;
+    }
+    m_pending = {};
+    return committed;
+}
+
 void CZelDatabaseMerge::Report(const QString& text) const {
     if (m_progress) {
         m_progress(text);
@@ -80,6 +117,7 @@ bool CZelDatabaseMerge::Run() {
     m_movementIds.clear();
     Report(QStringLiteral("Geräte"));
     if (!MergeMachines()) {
+        EndBatch(false);
         return false;
     }
     // Collected first: the data managers' own cursors may be restarted by a window repainting while
@@ -91,8 +129,12 @@ bool CZelDatabaseMerge::Run() {
     const int groupCount = int(groups.size());
     for (int i = 0; i < groupCount; ++i) {
         if (!MergeGroup(*groups[size_t(i)], i + 1, groupCount)) {
+            EndBatch(false);
             return false;
         }
+    }
+    if (!EndBatch(true)) {
+        return Stop(QStringLiteral("Die letzten übertragenen Daten konnten nicht gespeichert werden."));
     }
     return true;
 }
@@ -117,12 +159,15 @@ bool CZelDatabaseMerge::MergeMachines() {
         } else {
             CZelMachine copy(*sending);
             copy.ID = -1;
+            if (!BeginBatch()) {
+                return Stop(QStringLiteral("Die Zieldatenbank kann nicht beschrieben werden."));
+            }
             receiving = m_receiver.AddMachine(copy);
             if (!receiving) {
                 return Stop(QStringLiteral("Das Gerät \"%1\" konnte nicht übertragen werden.")
                                 .arg(sending->MachineName));
             }
-            ++m_counts.machinesAdded;
+            ++Tally().machinesAdded;
         }
         if (!receiving) {
             return Stop(QStringLiteral("Das Gerät \"%1\" wurde nicht gefunden.").arg(sending->MachineName));
@@ -145,13 +190,16 @@ bool CZelDatabaseMerge::MapMovements(const CZelMachine& sending, CZelMachine& re
             CZelMovement copy(movement);
             copy.ID = -1;
             copy.Machine = &receiving;
+            if (!BeginBatch()) {
+                return Stop(QStringLiteral("Die Zieldatenbank kann nicht beschrieben werden."));
+            }
             found = m_receiver.AddMovement(copy);
             if (!found) {
                 return Stop(
                     QStringLiteral("Die Bewegung \"%1\" des Geräts \"%2\" konnte nicht übertragen werden.")
                         .arg(movement.MovementName, receiving.MachineName));
             }
-            ++m_counts.movementsAdded;
+            ++Tally().movementsAdded;
         }
         ids[movement.ID] = found->ID;
     }
@@ -164,12 +212,15 @@ bool CZelDatabaseMerge::MergeGroup(CZelGroup& sending, int groupNumber, int grou
     if (m_receiver.FindGroupLike(fields)) {
         receiving = m_receiver.FindGroupByID(fields.GetID());
     } else {
+        if (!BeginBatch()) {
+            return Stop(QStringLiteral("Die Zieldatenbank kann nicht beschrieben werden."));
+        }
         receiving = m_receiver.AddGroup(fields);
         if (!receiving) {
             return Stop(
                 QStringLiteral("Die Gruppe \"%1\" konnte nicht übertragen werden.").arg(sending.GetName()));
         }
-        ++m_counts.groupsAdded;
+        ++Tally().groupsAdded;
     }
     if (!receiving) {
         return Stop(QStringLiteral("Die Gruppe \"%1\" wurde nicht gefunden.").arg(sending.GetName()));
@@ -180,21 +231,23 @@ bool CZelDatabaseMerge::MergeGroup(CZelGroup& sending, int groupNumber, int grou
     }
     const int personCount = int(persons.size());
     for (int i = 0; i < personCount; ++i) {
-        Report(QStringLiteral("Gruppen %1/%2, Personen %3/%4")
-                   .arg(groupNumber)
-                   .arg(groupCount)
-                   .arg(i + 1)
-                   .arg(personCount));
+        // The window repaints between batches, never while one holds the write lock.
+        if (!m_batch) {
+            Report(QStringLiteral("Gruppen %1/%2, Personen %3/%4")
+                       .arg(groupNumber)
+                       .arg(groupCount)
+                       .arg(i + 1)
+                       .arg(personCount));
+        }
         CZelPerson& person = *persons[size_t(i)];
-        // A person the receiving side holds with every test is passed without a transaction: a run
-        // that finds everything never takes the write lock that other stations wait for.
+        // A person the receiving side holds with every test needs no writing: a run that finds
+        // everything never takes the write lock that other stations wait for.
         if (CountIfComplete(person, *receiving)) {
             continue;
         }
-        // Counted only when the person's transaction committed.
+        // Counted when the batch commits.
         CCounts added;
-        const bool written = CSqlTransaction::Run(m_receiver.GetDatabase().GetHandle(),
-                                                  [&] { return MergePerson(person, *receiving, added); });
+        const bool written = BeginBatch() && MergePerson(person, *receiving, added);
         if (!written) {
             if (m_failure.isEmpty()) {
                 m_failure = QStringLiteral("Die Person \"%1 %2\" konnte nicht übertragen werden.")
@@ -202,9 +255,15 @@ bool CZelDatabaseMerge::MergeGroup(CZelGroup& sending, int groupNumber, int grou
             }
             return false;
         }
-        m_counts.personsAdded += added.personsAdded;
-        m_counts.testsAdded += added.testsAdded;
-        m_counts.testsSkipped += added.testsSkipped;
+        m_pending.personsAdded += added.personsAdded;
+        m_pending.testsAdded += added.testsAdded;
+        m_pending.testsSkipped += added.testsSkipped;
+        ++m_batchPersons;
+        if ((m_batchPersons >= m_batchPersonLimit || m_batchClock.elapsed() >= m_batchTimeLimit) &&
+            !EndBatch(true)) {
+            return Stop(QStringLiteral("Die Personen bis \"%1 %2\" konnten nicht gespeichert werden.")
+                            .arg(person.GetLastName(), person.GetFirstName()));
+        }
     }
     return true;
 }
@@ -331,7 +390,7 @@ bool CZelDatabaseMerge::CountIfComplete(const CZelPerson& sending, CZelGroup& re
                 break;
         }
     }
-    m_counts.testsSkipped += unplaceable;
+    Tally().testsSkipped += unplaceable;
     return true;
 }
 

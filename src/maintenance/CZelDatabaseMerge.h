@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CZelBDataManager;
@@ -11,6 +13,7 @@ class CZelGroup;
 class CZelMachine;
 class CZelPerson;
 class CZelTest;
+class CSqlTransaction;
 
 // Copies what one database file lacks from another: machines (with their movements), groups,
 // persons and tests with their performances and force curves. A record counts as present on the
@@ -27,10 +30,13 @@ class CZelTest;
 // in the same minute agree in all of that, so where one side holds more than one test of a key,
 // their performances (movement, execute number, result, force curve) decide as well.
 //
-// Each person is written in one transaction with its tests and their performances. A failed insert
-// stops the merge: what was committed before stays, the engine's text has been shown by the table
-// controller, and the receiving data manager's memory may hold rows that were rolled back, so its
-// owner must reload it.
+// The receiving side is written in batches: one transaction holds whole persons with their tests and
+// performances (and the machines and groups added on the way) until it has taken about a second,
+// so that the disk's waits of a commit come once per batch and not once per person. A person is never
+// split between batches. A failed insert stops the merge: its batch is rolled back whole, what earlier
+// batches committed stays, the engine's text has been shown by the table controller, and the
+// receiving data manager's memory may hold rows that were rolled back, so its owner must reload it.
+// A run that finds everything present never begins a transaction.
 class CZelDatabaseMerge {
 public:
     struct CCounts {
@@ -42,13 +48,22 @@ public:
         // Tests whose machine or one of whose movements the sending catalogue does not hold.
         int testsSkipped = 0;
     };
-    // Called before the machines and before each person, outside every transaction, so that the
-    // caller may show the text and let its window repaint.
+    // Called before the machines and before each person that begins a batch (or needs no writing),
+    // outside every transaction, so that the caller may show the text and let its window repaint.
     using Progress = std::function<void(const QString& text)>;
 
     CZelDatabaseMerge(CZelBDataManager& sender, CZelBDataManager& receiver);
+    ~CZelDatabaseMerge();
+    CZelDatabaseMerge(const CZelDatabaseMerge&) = delete;
+    CZelDatabaseMerge& operator=(const CZelDatabaseMerge&) = delete;
 
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // A batch is committed after the person with which it has taken milliseconds or holds persons
+    // persons, whichever comes first; by default about a second, however many persons that is.
+    void SetBatchLimits(int persons, qint64 milliseconds) {
+        m_batchPersonLimit = persons;
+        m_batchTimeLimit = milliseconds;
+    }
 
     // True when everything the receiver lacked was written; false when the merge stopped at a
     // failure (see Failure()).
@@ -93,6 +108,13 @@ private:
     bool CopyTest(const CZelTest& sending, const std::vector<const CZelTest*>& sendingTests,
                   CZelPerson& receivingPerson, CCounts& added);
     bool Unreadable(CZelBDataManager& side, const CZelTest& test);
+    // Begins a batch unless one is open; false when the write lock cannot be had.
+    bool BeginBatch();
+    // Commits (or with commit false rolls back) the open batch; the counts of a committed batch are
+    // added. False when the commit failed; the batch is then rolled back.
+    bool EndBatch(bool commit);
+    // Where counts go: into the open batch until it commits.
+    CCounts& Tally() { return m_batch ? m_pending : m_counts; }
     void Report(const QString& text) const;
     bool Stop(const QString& failure);
 
@@ -101,6 +123,12 @@ private:
     Progress m_progress;
     CCounts m_counts;
     QString m_failure;
+    std::unique_ptr<CSqlTransaction> m_batch;
+    CCounts m_pending;
+    QElapsedTimer m_batchClock;
+    int m_batchPersons = 0;
+    int m_batchPersonLimit = 1 << 30;
+    qint64 m_batchTimeLimit = 1000;
     // Sending machine ID -> receiving machine ID.
     std::map<int, int> m_machineIds;
     // Sending machine ID -> (sending movement ID -> receiving movement ID).

@@ -205,8 +205,9 @@ TEST_F(SyncTest, ExportIntoAnEmptyFileCopiesEverythingOnceAndKeepsTheSendersIDs)
     EXPECT_EQ(Counts(*empty), Counts(*station));
     EXPECT_EQ(Performances(*empty), Performances(*station));
     EXPECT_EQ(Performances(*empty).size(), 4);
-    EXPECT_EQ(progress.first(), QStringLiteral("Geräte"));
-    EXPECT_TRUE(progress.contains(QStringLiteral("Gruppen 2/2, Personen 1/1")));
+    // Everything fits into one batch, which begins with the first machine: the window repaints only
+    // before it.
+    EXPECT_EQ(progress, QStringList{QStringLiteral("Geräte")});
     // The sending side's records in memory still carry their own IDs.
     EXPECT_EQ(station->FirstGroup()->GetPersons().front().GetID(), bergId);
     EXPECT_EQ(merge.Counts().testsAdded, 3);
@@ -359,6 +360,8 @@ TEST_F(SyncTest, AFailedInsertStopsTheMergeAndKeepsWhatWasCommitted) {
     ASSERT_TRUE(CSqlStatement(b->GetDatabase().GetHandle(), refuse).Execute());
 
     CZelDatabaseMerge merge(*a, *b);
+    // One person per transaction: what was committed before the failure is one person.
+    merge.SetBatchLimits(1, 3600000);
     EXPECT_FALSE(merge.Run());
     EXPECT_TRUE(merge.Failure().contains(QStringLiteral("Brandt")));
     EXPECT_TRUE(dialogs.Saw(QStringLiteral("message"), QStringLiteral("Test abgelehnt")) ||
@@ -375,6 +378,77 @@ TEST_F(SyncTest, AFailedInsertStopsTheMergeAndKeepsWhatWasCommitted) {
     ASSERT_TRUE(again.Run());
     EXPECT_EQ(again.Counts().personsAdded, 2);
     EXPECT_EQ(Performances(*b), Performances(*a));
+}
+
+// Persons are written in batches. A person who fails in the middle of a batch takes the whole batch
+// back with him, also the persons before him in it and his own person row; earlier batches stay.
+TEST_F(SyncTest, AFailureInTheMiddleOfABatchTakesBackThatBatchAndKeepsTheEarlierOnes) {
+    auto a = Open(QStringLiteral("a.s3db"), true);
+    CZelGroup* group = AddGroup(*a, QStringLiteral("Adler"));
+    const char* const names[] = {"Arndt", "Brandt", "Claus", "Dietz", "Ebert"};
+    for (int i = 0; i < 5; ++i) {
+        AddTest(*a, AddPerson(*a, group, QString::fromUtf8(names[i])), kLegMachine,
+                i == 3 ? QStringLiteral("Kaputt") : QStringLiteral("Eingang"),
+                {QStringLiteral("Flexion links"), QStringLiteral("Extension rechts")}, i + 1);
+    }
+    a = Open(QStringLiteral("a.s3db"), false);
+    auto b = Open(QStringLiteral("b.s3db"), false);
+    ASSERT_TRUE(CSqlStatement(b->GetDatabase().GetHandle(),
+                              QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MyodexTests WHEN NEW.Name = "
+                                             "'Kaputt' BEGIN SELECT RAISE(ABORT, 'Test abgelehnt'); END;"))
+                    .Execute());
+    long commits = 0;
+    const auto count = [](void* counter) {
+        ++*static_cast<long*>(counter);
+        return 0;
+    };
+    sqlite3_commit_hook(b->GetDatabase().GetHandle(), count, &commits);
+
+    CZelDatabaseMerge merge(*a, *b);
+    merge.SetBatchLimits(2, 3600000);
+    QStringList progress;
+    merge.SetProgress([&](const QString& text) { progress << text; });
+    EXPECT_FALSE(merge.Run());
+    // The window is told between batches only, never while one is open.
+    EXPECT_EQ(progress, QStringList({QStringLiteral("Geräte"), QStringLiteral("Gruppen 1/1, Personen 3/5")}));
+    EXPECT_TRUE(merge.Failure().contains(QStringLiteral("Dietz"))) << merge.Failure().toStdString();
+    // The first batch (the catalogue, the group, Arndt and Brandt) was committed, the second
+    // (Claus, then Dietz, whose person row was written before his test was refused) was not.
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(merge.Counts().personsAdded, 2);
+    EXPECT_EQ(merge.Counts().testsAdded, 2);
+    sqlite3_commit_hook(b->GetDatabase().GetHandle(), nullptr, nullptr);
+    b = Open(QStringLiteral("b.s3db"), false);
+    QStringList persons;
+    CSqlStatement stored(b->GetDatabase().GetHandle(), QStringLiteral("SELECT LastName FROM Persons ORDER BY 1"));
+    while (stored.Step() == CSqlStatement::StepResult::Row) {
+        persons << stored.ColumnText(0);
+    }
+    EXPECT_EQ(persons, QStringList({QStringLiteral("Arndt"), QStringLiteral("Brandt")}));
+    EXPECT_EQ(Rows(*b, "MyodexTests"), 2);
+    EXPECT_EQ(Rows(*b, "MyodexTestPerformances"), 4);
+
+    // Once the cause is gone, the next run brings the rest, and the one after that finds everything.
+    ASSERT_TRUE(CSqlStatement(b->GetDatabase().GetHandle(), QStringLiteral("DROP TRIGGER refuse")).Execute());
+    CZelDatabaseMerge again(*a, *b);
+    again.SetBatchLimits(2, 3600000);
+    progress.clear();
+    again.SetProgress([&](const QString& text) { progress << text; });
+    ASSERT_TRUE(again.Run()) << again.Failure().toStdString();
+    EXPECT_EQ(progress, QStringList({QStringLiteral("Geräte"), QStringLiteral("Gruppen 1/1, Personen 1/5"),
+                                     QStringLiteral("Gruppen 1/1, Personen 2/5"),
+                                     QStringLiteral("Gruppen 1/1, Personen 3/5"),
+                                     QStringLiteral("Gruppen 1/1, Personen 5/5")}));
+    EXPECT_EQ(again.Counts().personsAdded, 3);
+    EXPECT_EQ(again.Counts().testsAdded, 3);
+    EXPECT_EQ(Performances(*b), Performances(*a));
+    commits = 0;
+    sqlite3_commit_hook(b->GetDatabase().GetHandle(), count, &commits);
+    CZelDatabaseMerge third(*a, *b);
+    ASSERT_TRUE(third.Run());
+    EXPECT_EQ(third.Counts().personsAdded + third.Counts().testsAdded, 0);
+    EXPECT_EQ(commits, 0);
+    sqlite3_commit_hook(b->GetDatabase().GetHandle(), nullptr, nullptr);
 }
 
 // Two tests typed in by hand in the same minute share name, date, supervisor and machine but not their
