@@ -197,8 +197,10 @@ namespace {
 // Samples are written through a fast path of their own; every kind of value must read exactly as
 // the locale's fixed notation writes it.
 TEST(ExportResults, RawSamplesReadAsTheLocaleWritesThem) {
-    const QVector<double> samples = {0.0,       -0.0,   0.1,       12.3,   52.25, -52.3,  0.005, 1.005, 2.675,
-                                     0.1 + 0.2, 99.995, 123456.78, -0.004, 1e17,  1234.5, 1e-9,  -7.0};
+    const QVector<double> samples = {0.0,       -0.0,   0.1,       12.3,    52.25,      -52.3,    0.005,
+                                     1.005,     2.675,  0.1 + 0.2, 99.995,  123456.78,  -0.004,   1e17,
+                                     1234.5,    1e-9,   -7.0,      3.14159, -2.71828,   1.0 / 3,  0.125,
+                                     -0.375,    0.0051, -0.0049,   9.9951,  1234567.891, 1e7 / 3, 0.015};
     CAnalysisTest test;
     CAnalysisPerformance& performance = test.Performances.emplace_back();
     performance.Result = 1.0;

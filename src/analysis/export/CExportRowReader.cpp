@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -131,7 +132,7 @@ bool CExportRowReader::Plan(QString& why) {
 
 bool CExportRowReader::Next(std::vector<CRow>& rows, QString& why) {
     rows.clear();
-    m_samples.clear();
+    m_samplesUsed = 0;
     if (m_failed) {
         why = QStringLiteral("Das Lesen wurde abgebrochen.");
         return false;
@@ -179,9 +180,18 @@ bool CExportRowReader::Next(std::vector<CRow>& rows, QString& why) {
                 row.Result = sqlite3_column_double(m_walk, 3);
                 const auto* blob = static_cast<const char*>(sqlite3_column_blob(m_walk, 4));
                 const size_t count = size_t(sqlite3_column_bytes(m_walk, 4)) / sizeof(double);
-                row.First = m_samples.size();
+                row.First = m_samplesUsed;
                 row.Count = count;
-                m_samples.resize(row.First + count);
+                if (m_samplesUsed + count > m_samplesCapacity) {
+                    const size_t capacity = std::max(m_samplesUsed + count, 2 * m_samplesCapacity);
+                    auto grown = std::make_unique_for_overwrite<double[]>(capacity);
+                    if (m_samplesUsed > 0) {
+                        std::memcpy(grown.get(), m_samples.get(), m_samplesUsed * sizeof(double));
+                    }
+                    m_samples = std::move(grown);
+                    m_samplesCapacity = capacity;
+                }
+                m_samplesUsed += count;
                 // The curve is stored as bare little-endian doubles.
                 if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
                     if (count > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -35,7 +36,7 @@ public:
     // False, with the engine's text in why, when they cannot be read; the reader is then spent.
     bool Next(std::vector<CRow>& rows, QString& why);
     // The samples of the rows Next returned last.
-    const std::vector<double>& Samples() const { return m_samples; }
+    const double* Samples() const { return m_samples.get(); }
 
 private:
     struct CRange {
@@ -60,5 +61,8 @@ private:
     bool m_onRow = false;
     bool m_walkDone = true;
     size_t m_walkRun = size_t(-1);
-    std::vector<double> m_samples;
+    // Grown as needed and never cleared: a raw data export copies every curve through it.
+    std::unique_ptr<double[]> m_samples;
+    size_t m_samplesUsed = 0;
+    size_t m_samplesCapacity = 0;
 };

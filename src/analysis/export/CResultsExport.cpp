@@ -1,9 +1,14 @@
 #include "analysis/export/CResultsExport.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
+#include <QTime>
+#include <charconv>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -94,18 +99,83 @@ public:
     // False when the locale's text cannot be held in Windows-1252 (error says why).
     bool Append(CSink& sink, double value, QString& error) const {
         if (m_fast) {
-            const double hundredths = value * 100.0;
-            if (std::fabs(hundredths) < 1e15) {
-                const qint64 whole = qint64(hundredths + (hundredths < 0 ? -0.5 : 0.5));
-                if (whole != 0 && std::fabs(hundredths - double(whole)) < 1e-6) {
-                    AppendCents(sink, whole);
-                    return true;
-                }
+            char* const out = sink.Room(kLongest);
+            if (char* const end = WriteFast(value, out)) {
+                sink.Advance(end - out);
+                return true;
             }
         }
+        return AppendSlowly(sink, value, error);
+    }
+    // A run of samples: the fast ones straight into the buffer, a chunk's room taken at a time.
+    bool AppendAll(CSink& sink, const double* values, size_t count, QString& error) const {
+        constexpr size_t kChunk = 64;
+        size_t i = 0;
+        while (i < count) {
+            const size_t chunkEnd = std::min(count, i + kChunk);
+            char* const start = sink.Room(qsizetype(kChunk) * kLongest);
+            char* p = start;
+            for (; i < chunkEnd; ++i) {
+                char* const end = m_fast ? WriteFast(values[i], p) : nullptr;
+                if (!end) {
+                    break;
+                }
+                p = end;
+            }
+            sink.Advance(p - start);
+            if (i < chunkEnd) {
+                if (!AppendSlowly(sink, values[i], error)) {
+                    return false;
+                }
+                ++i;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Sign, up to 13 digits, point, two digits, tab.
+    static constexpr qsizetype kLongest = 24;
+
+    // Writes the value and a tab at out when its hundredths are plainly whole and not zero; the end
+    // of what was written, or nullptr when the locale must write it.
+    char* WriteFast(double value, char* out) const {
+        const double hundredths = value * 100.0;
+        if (!(std::fabs(hundredths) < 1e15)) {
+            return nullptr;
+        }
+        const qint64 whole = qint64(hundredths + (hundredths < 0 ? -0.5 : 0.5));
+        if (whole == 0 || !(std::fabs(hundredths - double(whole)) < 1e-6)) {
+            return nullptr;
+        }
+        return WriteCents(whole, out);
+    }
+
+    bool AppendSlowly(CSink& sink, double value, QString& error) const {
         if (value == 0.0 && m_zeroOk) {
             sink.Append(std::signbit(value) ? m_negativeZero : m_zero);
             return true;
+        }
+        // Any other value of ordinary size: its correctly rounded digits are the locale's, unless it
+        // lies near a tie (where the two may round differently) or rounds to zero (whose sign the
+        // locale decides).
+        const double hundredths = std::fabs(value * 100.0);
+        if (m_fast && hundredths > 0.5 + 1e-6 && hundredths < 1e9 &&
+            std::fabs(hundredths - std::floor(hundredths) - 0.5) > 1e-6) {
+            char* const out = sink.Room(kLongest);
+            const std::to_chars_result written =
+                std::to_chars(out, out + kLongest - 1, value, std::chars_format::fixed, 2);
+            if (written.ec == std::errc()) {
+                char* end = written.ptr;
+                for (char* c = out; c != end; ++c) {
+                    if (*c == '.') {
+                        *c = m_point;
+                    }
+                }
+                *end++ = '\t';
+                sink.Advance(end - out);
+                return true;
+            }
         }
         QByteArray bytes;
         if (!Encode(CAnalysisNumbers::Fixed(value, 2), bytes, error)) {
@@ -116,40 +186,43 @@ public:
         return true;
     }
 
-private:
-    void AppendCents(CSink& sink, qint64 whole) const {
+    char* WriteCents(qint64 whole, char* const out) const {
         static constexpr char kPairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
             "8081828384858687888990919293949596979899";
-        // Written backwards from the tab.
-        char buffer[32];
-        char* const end = buffer + sizeof buffer;
-        char* p = end;
-        *--p = '\t';
-        quint64 cents = quint64(whole < 0 ? -whole : whole);
-        const char* pair = kPairs + 2 * (cents % 100);
-        *--p = pair[1];
-        *--p = pair[0];
-        *--p = m_point;
-        cents /= 100;
-        while (cents >= 100) {
-            pair = kPairs + 2 * (cents % 100);
-            *--p = pair[1];
-            *--p = pair[0];
-            cents /= 100;
-        }
-        if (cents >= 10) {
-            pair = kPairs + 2 * cents;
-            *--p = pair[1];
-            *--p = pair[0];
-        } else {
-            *--p = char('0' + cents);
-        }
+        char* p = out;
         if (whole < 0) {
-            *--p = '-';
+            *p++ = '-';
         }
-        sink.Append(p, end - p);
+        const quint64 cents = quint64(whole < 0 ? -whole : whole);
+        const quint64 units = cents / 100;
+        if (units < 10) {
+            *p++ = char('0' + units);
+        } else if (units < 100) {
+            std::memcpy(p, kPairs + 2 * units, 2);
+            p += 2;
+        } else if (units < 1000) {
+            *p++ = char('0' + units / 100);
+            std::memcpy(p, kPairs + 2 * (units % 100), 2);
+            p += 2;
+        } else {
+            char digits[24];
+            char* const end = digits + sizeof digits;
+            char* d = end;
+            quint64 rest = units;
+            do {
+                *--d = char('0' + rest % 10);
+                rest /= 10;
+            } while (rest > 0);
+            std::memcpy(p, d, size_t(end - d));
+            p += end - d;
+        }
+        *p++ = m_point;
+        std::memcpy(p, kPairs + 2 * (cents % 100), 2);
+        p += 2;
+        *p++ = '\t';
+        return p;
     }
 
     bool m_fast = false;
@@ -169,22 +242,50 @@ struct CRowView {
     size_t Count = 0;
 };
 
-// The fields every line of a test starts with, each followed by a tab.
-QString TestFields(const CAnalysisTest& test, int number) {
-    QString fields;
-    const auto add = [&fields](const QString& text) {
-        fields += CExportFile::Field(text) + QLatin1Char('\t');
-    };
-    add(QString::number(number));
-    add(test.FirstName + QLatin1Char(' ') + test.LastName);
-    add(test.GroupName);
-    add(CDayNumber::FormatDotted(test.DateOfBirth));
-    add(test.Sex == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female"));
-    add(CDayNumber::ToDateTime(test.Created).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    add(test.Supervisor);
-    add(test.MachineName);
-    return fields;
-}
+// "dd.MM.yyyy HH:mm:ss" of a day number, as CDayNumber::ToDateTime(day).toString writes it in local
+// time. A hundred thousand tests make that conversion (which asks the system for the time zone every
+// time) a share of an export, so on days without a change of the clock the date and time are written
+// from their numbers; a day with a change, and anything unusual, goes the long way.
+class CCreatedTexts {
+public:
+    QString Text(double day) {
+        if (std::isfinite(day) && std::fabs(day) < 3e6) {
+            double whole = std::trunc(day);
+            const double fraction = std::fabs(day - whole);
+            qint64 ms = std::llround(fraction * 86400000.0);
+            if (ms >= 86400000) {
+                ms -= 86400000;
+                whole += day >= 0 ? 1 : -1;
+            }
+            const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+            if (date.isValid() && date.year() >= 1000 && date.year() <= 9999 && SteadyDay(date)) {
+                const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+                char text[24];
+                std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", date.day(), date.month(),
+                              date.year(), time.hour(), time.minute(), time.second());
+                return QString::fromLatin1(text);
+            }
+        }
+        return CDayNumber::ToDateTime(day).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    }
+
+private:
+    // Whether local time keeps one offset from UTC all day.
+    bool SteadyDay(const QDate& date) {
+        const auto found = m_steady.constFind(date.toJulianDay());
+        if (found != m_steady.constEnd()) {
+            return found.value();
+        }
+        const QDateTime start(date, QTime(0, 0));
+        const QDateTime end(date.addDays(1), QTime(0, 0));
+        const bool steady = start.isValid() && end.isValid() && start.time() == QTime(0, 0) &&
+                            end.time() == QTime(0, 0) && start.offsetFromUtc() == end.offsetFromUtc();
+        m_steady.insert(date.toJulianDay(), steady);
+        return steady;
+    }
+
+    QHash<qint64, bool> m_steady;
+};
 
 // Writes the lines of tests into a sink.
 class CLineWriter {
@@ -196,7 +297,7 @@ public:
     bool Append(CSink& sink, const CAnalysisTest& test, const std::vector<CRowView>& rows, int number,
                 QString& error) {
         QByteArray head;
-        if (!Encode(TestFields(test, number), head, error)) {
+        if (!Head(test, number, head, error)) {
             return false;
         }
         m_chosen.clear();
@@ -244,9 +345,7 @@ public:
                                             error);
                 }
             } else {
-                for (size_t i = 0; ok && i < row.Count; ++i) {
-                    ok = m_two.Append(sink, row.Samples[i], error);
-                }
+                ok = ok && m_two.AppendAll(sink, row.Samples, row.Count, error);
             }
             if (!ok) {
                 return false;
@@ -257,6 +356,45 @@ public:
     }
 
 private:
+    // The fields every line of the test starts with, each followed by a tab: number, the person's
+    // four (kept while the tests of one person follow each other), date, supervisor, machine.
+    bool Head(const CAnalysisTest& test, int number, QByteArray& head, QString& error) {
+        if (!m_havePerson || test.FirstName != m_firstName || test.LastName != m_lastName ||
+            test.GroupName != m_groupName || test.Sex != m_sex ||
+            std::memcmp(&test.DateOfBirth, &m_dateOfBirth, sizeof(double)) != 0) {
+            QString fields;
+            const auto add = [&fields](const QString& text) {
+                fields += CExportFile::Field(text) + QLatin1Char('\t');
+            };
+            add(test.FirstName + QLatin1Char(' ') + test.LastName);
+            add(test.GroupName);
+            add(CDayNumber::FormatDotted(test.DateOfBirth));
+            add(test.Sex == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female"));
+            if (!Encode(fields, m_person, error)) {
+                m_havePerson = false;
+                return false;
+            }
+            m_havePerson = true;
+            m_firstName = test.FirstName;
+            m_lastName = test.LastName;
+            m_groupName = test.GroupName;
+            m_sex = test.Sex;
+            m_dateOfBirth = test.DateOfBirth;
+        }
+        QString own = CExportFile::Field(m_created.Text(test.Created)) + QLatin1Char('\t');
+        own += CExportFile::Field(test.Supervisor) + QLatin1Char('\t');
+        own += CExportFile::Field(test.MachineName) + QLatin1Char('\t');
+        QByteArray ownBytes;
+        if (!Encode(own, ownBytes, error)) {
+            return false;
+        }
+        head = QByteArray::number(number);
+        head += '\t';
+        head += m_person;
+        head += ownBytes;
+        return true;
+    }
+
     // The name as a field with its tab, in Windows-1252; kept, as the same few names recur.
     const QByteArray* MovementName(const QString* name, QString& error) {
         const QString text = name ? *name : QString();
@@ -273,6 +411,14 @@ private:
 
     CResultsExport::COptions m_options;
     CTwoDecimals m_two;
+    CCreatedTexts m_created;
+    bool m_havePerson = false;
+    QString m_firstName;
+    QString m_lastName;
+    QString m_groupName;
+    QString m_sex;
+    double m_dateOfBirth = 0.0;
+    QByteArray m_person;
     QHash<QString, QByteArray> m_names;
     std::vector<CAnalysisPerformance> m_light;
     std::vector<size_t> m_chosen;
@@ -425,11 +571,11 @@ bool CResultsExport::Write(const QString& path, const std::vector<CZelTest*>& te
         }
         CAnalysisTest head = CAnalysisTest::FromTest(*test);
         head.Performances.clear();
-        const std::vector<double>& samples = reader.Samples();
+        const double* samples = reader.Samples();
         views.clear();
         for (const CExportRowReader::CRow& row : rows) {
             views.push_back({row.MovementID, MovementNameOf(*test, row.MovementID), row.Result,
-                             samples.data() + row.First, row.Count});
+                             samples + row.First, row.Count});
         }
         if (!writer.Append(sink, head, views, ++number, error)) {
             return false;
