@@ -5,6 +5,7 @@
 #include "browser/CZelMainCtrl.h"
 #include "browser/CaBrowserViews.h"
 #include "data/CZelBDataManager.h"
+#include "db/CZelDatabase_SQLite.h"
 #include "db/CZelKeyProbe.h"
 #include "db/CaZelDatabase.h"
 #include "platform/CWin1252.h"
@@ -104,7 +105,18 @@ bool CBrowserDatabaseSession::CheckForChanges(int idToSelect) {
     if (m_dataManager.GetDatabase().IsKeyRejected()) {
         return ReopenAfterKeyChange(idToSelect);
     }
+    // The file's counter would stand here, had no other program written since the last look: this
+    // program's own row changes count on both.
+    const int ownCount = CZelDatabase_SQLite::ChangeCount();
     if (m_dataManager.GetDatabase().IsUnchanged()) {
+        return true;
+    }
+    // Another program's write costs a look at the rows above the IDs read before, unless it was more
+    // than additions; only then is everything read again.
+    const int otherChanges = CZelDatabase_SQLite::ChangeCount() - ownCount;
+    CZelBDataManager::CAddedRecords added;
+    if (m_dataManager.ReadAddedRecords(otherChanges, added)) {
+        m_views.ShowAdded(added);
         return true;
     }
     return Reload(idToSelect);

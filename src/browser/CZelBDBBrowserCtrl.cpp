@@ -326,6 +326,47 @@ void CZelBDBBrowserCtrl::ShowReloaded(int idToSelect) {
     SelectionChanged();
 }
 
+void CZelBDBBrowserCtrl::ShowAdded(const CZelBDataManager::CAddedRecords& added) {
+    TBaseDBBrowserForm& form = *m_form;
+    QTreeWidgetItem* root = form.DBTree->topLevelItem(0);
+    if (!root) {
+        return;
+    }
+    // In the database view the list shows the children of the focused node, or a person's tests.
+    QTreeWidgetItem* shown = Mode == EBrowserMode::Database ? form.DBTree->currentItem() : nullptr;
+    const void* shownRecord = TBaseDBBrowserForm::NodeObject(shown);
+    for (CZelGroup* group : added.groups) {
+        QTreeWidgetItem* node = form.AddChildNode(root, ENodeKind::Group, group, group->GetName());
+        if (shown == root) {
+            form.CopyNodeToContents(node);
+        }
+    }
+    for (CZelPerson* person : added.persons) {
+        QTreeWidgetItem* groupNode = form.FindDBNode(person->GetGroup());
+        if (!groupNode) {
+            continue;
+        }
+        QTreeWidgetItem* node = form.AddChildNode(groupNode, ENodeKind::Person, person,
+                                                  TBaseDBBrowserForm::PersonCaption(person));
+        if (shown && shown == groupNode) {
+            form.CopyNodeToContents(node);
+        }
+    }
+    for (CZelTest* test : added.tests) {
+        if (shownRecord && test->GetPerson() == shownRecord &&
+            TBaseDBBrowserForm::NodeKind(shown) == ENodeKind::Person) {
+            form.AddContentsRow(ENodeKind::Test, test, TBaseDBBrowserForm::TestCaption(test));
+        }
+    }
+    if (Mode == EBrowserMode::Search) {
+        // The searches run again, so that the new records are found too; the focused row stays.
+        m_selection->ReleaseRecords();
+        m_search->ShowListAgain(Mode);
+        m_selection->FocusReleasedRow();
+    }
+    SelectionChanged();
+}
+
 void CZelBDBBrowserCtrl::ShowOtherDatabase() {
     // The tree to be rebuilt from empty shows the database node as selected.
     m_selection->Clear();

@@ -165,6 +165,7 @@ private:
     // CaBrowserViews
     void ReleaseRecords() override;
     void ShowReloaded(int idToSelect) override;
+    void ShowAdded(const CZelBDataManager::CAddedRecords& added) override;
     void ShowOtherDatabase() override;
     void EmptyViews() override;
 

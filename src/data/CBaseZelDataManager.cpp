@@ -43,6 +43,7 @@ bool CBaseZelDataManager::ReloadGroupsAndPersons() {
 }
 
 bool CBaseZelDataManager::LoadGroupsAndPersons() {
+    m_readRowsKnown = false;
     m_groups.clear();
     m_groupCursor = m_groups.end();
     // Every table is read once: a query per group would read the persons table once per group.

@@ -102,8 +102,12 @@ protected:
     // a person's deletion begins.
     virtual void PruneTestReferences() = 0;
     CPersonZelDataCtrl& PersonsCtrl() const { return *m_personsCtrl; }
+    CGroupZelDataCtrl& GroupsCtrl() const { return *m_groupsCtrl; }
 
     std::list<CZelGroup> m_groups;
+    // Whether everything was read completely, so that rows added since can be told by their IDs;
+    // false from the start of every load until it has ended well.
+    bool m_readRowsKnown = false;
 
 private:
     void CreateControllersAndLoad();

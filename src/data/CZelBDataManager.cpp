@@ -1,11 +1,15 @@
 #include "data/CZelBDataManager.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
 #include "db/CZelTestrefDataCtrl.h"
 #include "db/CZelVersionDataCtrl.h"
 #include "db/CaZelDatabase.h"
+#include "records/CGroupZelDataCtrl.h"
+#include "records/CPersonZelDataCtrl.h"
 #include "records/CZelLeverArmDataCtrl.h"
 #include "records/CZelMachineDataCtrl.h"
 #include "records/CZelMovementDataCtrl.h"
@@ -85,6 +89,7 @@ void CZelBDataManager::DestroyCatalogueControllers() {
 }
 
 bool CZelBDataManager::OpenCatalogueAndTests() {
+    m_readRowsKnown = false;
     DestroyCatalogueControllers();
     CaZelDatabase& db = GetDatabase();
     m_versionsCtrl = std::make_unique<CZelVersionDataCtrl>(db);
@@ -95,7 +100,157 @@ bool CZelBDataManager::OpenCatalogueAndTests() {
     m_testsCtrl = std::make_unique<CZelTestDataCtrl>(db);
     m_performancesCtrl = std::make_unique<CZelTestPerformanceDataCtrl>(db);
     m_leverArmsCtrl = std::make_unique<CZelLeverArmDataCtrl>(db);
-    return LoadMachines() == 1 && LoadTests() == 1;
+    if (LoadMachines() != 1 || LoadTests() != 1) {
+        return false;
+    }
+    RememberReadRows();
+    return true;
+}
+
+void CZelBDataManager::RememberReadRows() {
+    m_readGroupId = m_readPersonId = m_readTestId = -1;
+    // The largest rowid is found at the end of each table's tree: no row is read for it.
+    m_readRowsKnown = CSqlStatement::Query(
+        GetDatabase().GetHandle(),
+        QStringLiteral("SELECT (SELECT max(ID) FROM Groups), (SELECT max(ID) FROM Persons), "
+                       "(SELECT max(ID) FROM MyodexTests)"),
+        {},
+        [this](CSqlStatement& row) {
+            m_readGroupId = row.ColumnInt(0);
+            m_readPersonId = row.ColumnInt(1);
+            m_readTestId = row.ColumnInt(2);
+        },
+        CSqlStatement::Report::Silent);
+}
+
+bool CZelBDataManager::ReadAddedRecords(int otherChanges, CAddedRecords& added) {
+    added = {};
+    sqlite3* handle = GetDatabase().GetHandle();
+    if (otherChanges <= 0 || !m_readRowsKnown || !handle || !m_testsCtrl || !sqlite3_get_autocommit(handle)) {
+        return false;
+    }
+    // The three tables are read in one read transaction, so that a person and its test written in
+    // between are seen both or neither.
+    std::list<CZelGroup> groups;
+    std::list<std::pair<int, CZelPerson>> persons;
+    std::list<std::pair<int, CZelTest>> tests;
+    bool unknownMachine = false;
+    const auto machineFor = [this, &unknownMachine](int id) -> CZelMachine* {
+        const auto found = m_machines.find(id);
+        if (found == m_machines.end() || found->second.Placeholder) {
+            unknownMachine = true;
+            return nullptr;
+        }
+        return &found->second;
+    };
+    if (!CSqlStatement::ExecuteScript(handle, QStringLiteral("BEGIN"), CSqlStatement::Report::Silent)) {
+        return false;
+    }
+    const bool read = GroupsCtrl().LoadGroupsAfter(m_readGroupId, groups) &&
+                      PersonsCtrl().LoadPersonsAfter(m_readPersonId, persons) &&
+                      m_testsCtrl->LoadTestsAfter(m_readTestId, tests, machineFor);
+    CSqlStatement::ExecuteScript(handle, QStringLiteral("COMMIT"), CSqlStatement::Report::Silent);
+    if (!read || unknownMachine) {
+        return false;
+    }
+
+    // Rows above the IDs read before that memory has are this program's own additions.
+    int newRows = 0;
+    int groupMax = m_readGroupId, personMax = m_readPersonId, testMax = m_readTestId;
+    std::vector<std::list<CZelGroup>::iterator> newGroups;
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        groupMax = std::max(groupMax, it->GetID());
+        if (!FindGroupByID(it->GetID())) {
+            newGroups.push_back(it);
+        }
+    }
+    const auto groupOf = [&](int id) -> CZelGroup* {
+        for (const auto& it : newGroups) {
+            if (it->GetID() == id) {
+                return &*it;
+            }
+        }
+        return FindGroupByID(id);
+    };
+    // The persons in memory by ID, gathered only when rows of persons or tests came.
+    std::unordered_map<int, CZelPerson*> known;
+    if (!persons.empty() || !tests.empty()) {
+        for (CZelGroup& group : m_groups) {
+            for (CZelPerson& person : group.GetPersons()) {
+                known.emplace(person.GetID(), &person);
+            }
+        }
+    }
+    const auto FindPersonByID = [&known](int id) -> CZelPerson* {
+        const auto found = known.find(id);
+        return found == known.end() ? nullptr : found->second;
+    };
+    std::vector<std::pair<CZelGroup*, CZelPerson*>> newPersons;
+    for (auto& [groupId, person] : persons) {
+        personMax = std::max(personMax, person.GetID());
+        if (FindPersonByID(person.GetID())) {
+            continue;
+        }
+        CZelGroup* group = groupOf(groupId);
+        if (!group) {
+            return false;
+        }
+        newPersons.emplace_back(group, &person);
+    }
+    const auto personOf = [&](int id) -> std::pair<CZelPerson*, bool> {
+        for (const auto& [group, person] : newPersons) {
+            if (person->GetID() == id) {
+                return {person, true};
+            }
+        }
+        return {FindPersonByID(id), false};
+    };
+    std::vector<std::pair<std::pair<CZelPerson*, bool>, CZelTest*>> newTests;
+    for (auto& [personId, test] : tests) {
+        testMax = std::max(testMax, test.GetID());
+        const auto owner = personOf(personId);
+        if (owner.first && !owner.second) {
+            const auto list = m_tests.find(owner.first);
+            const bool known = list != m_tests.end() &&
+                               std::any_of(list->second.begin(), list->second.end(),
+                                           [&test](const CZelTest& t) { return t.GetID() == test.GetID(); });
+            if (known) {
+                continue;
+            }
+        }
+        if (!owner.first) {
+            return false;
+        }
+        newTests.emplace_back(owner, &test);
+    }
+    newRows = int(newGroups.size() + newPersons.size() + newTests.size());
+    if (newRows != otherChanges) {
+        return false;
+    }
+
+    // Everything is known to be additions only: memory takes them.
+    std::map<const CZelPerson*, CZelPerson*> storedPerson;
+    for (const auto& it : newGroups) {
+        m_groups.push_back(*it);
+        added.groups.push_back(&m_groups.back());
+    }
+    for (auto& [group, person] : newPersons) {
+        CZelGroup* target = FindGroupByID(group->GetID());
+        person->SetGroup(target);
+        CZelPerson& stored = target->AppendPerson(*person);
+        storedPerson[person] = &stored;
+        added.persons.push_back(&stored);
+    }
+    for (auto& [owner, test] : newTests) {
+        CZelPerson* person = owner.second ? storedPerson.at(owner.first) : owner.first;
+        test->SetPerson(person);
+        CZelTest& stored = m_tests[person].emplace_back(*test);
+        added.tests.push_back(&stored);
+    }
+    m_readGroupId = groupMax;
+    m_readPersonId = personMax;
+    m_readTestId = testMax;
+    return true;
 }
 
 int CZelBDataManager::LoadMachines() {

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <map>
+#include <vector>
 
 #include "data/CBaseZelDataManager.h"
 #include "db/CZelTestref.h"
@@ -82,6 +83,21 @@ public:
                         QList<double>& lastChange);
     bool GetAllTestrefs(QList<CZelTestref>& refs);
 
+    // What other programs added to the file since it was read, as taken into memory.
+    struct CAddedRecords {
+        std::vector<CZelGroup*> groups;
+        std::vector<CZelPerson*> persons;
+        std::vector<CZelTest*> tests;
+    };
+    // Takes the rows that other programs added since the last read into memory, when the row changes
+    // they made (otherChanges, as the file's change counter tells) are exactly those additions: new
+    // groups go to the end of the list, new persons to the end of their group, new tests to the end
+    // of their person's tests. Nothing that is in memory moves or is replaced. False, with memory as
+    // it was, when the changes were something else too (an edit, a deletion, a move), when an added
+    // row refers to what memory does not have (a machine added to the catalogue) or when the rows
+    // cannot be read: then only reading everything again shows the file as it is.
+    bool ReadAddedRecords(int otherChanges, CAddedRecords& added);
+
     // The catalogue upgrade run after every start and change of database: the double-function leg
     // machine is added once, two models get their new numbers once.
     void EnsureBuiltInMachines();
@@ -96,6 +112,9 @@ private:
     CZelMachine* MachineFor(int machineId);
     // Drops one test (by ID) from its person's list; the entry goes when the list is empty.
     void ForgetTest(const CZelPerson* person, int testId);
+    // Notes the largest IDs of groups, persons and tests in the file after a full read: rows above
+    // them are the ones added since.
+    void RememberReadRows();
 
     std::unique_ptr<CZelVersionDataCtrl> m_versionsCtrl;
     std::unique_ptr<CZelTestrefDataCtrl> m_testrefsCtrl;
@@ -110,4 +129,8 @@ private:
     CZelPersonTestMap m_tests;
     CZelTestList* m_testCursorList = nullptr;
     CZelTestList::iterator m_testCursor;
+    // The largest IDs read so far; rows above them are new to this program (or its own).
+    int m_readGroupId = -1;
+    int m_readPersonId = -1;
+    int m_readTestId = -1;
 };

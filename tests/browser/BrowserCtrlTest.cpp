@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "browser/CBrowserRecords.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
@@ -47,6 +49,7 @@ protected:
         machine.AppendMovement(movement);
         this->machine = manager->AddMachine(machine);
         ASSERT_NE(this->machine, nullptr);
+        machineId = this->machine->ID;
 
         adler = AddGroup(QStringLiteral("Adler"));
         falken = AddGroup(QStringLiteral("Falken"));
@@ -104,6 +107,25 @@ protected:
         ASSERT_TRUE(other.waitForFinished(60000));
         ASSERT_EQ(other.exitCode(), 0);
     }
+    // Another program on the same file runs the statements; its triggers count its row changes.
+    void RunInAnotherProgram(const QString& sql) {
+        QProcess other;
+        other.start(QStringLiteral(MYODEX_BROWSER_PERSON_HELPER),
+                    {manager->GetDatabase().GetPath(), QStringLiteral("--sql"), sql});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    }
+    // The statement by which another program stores a test of the person on the set-up's machine.
+    QString InsertTestSql(int personId, const QString& name, double created) const {
+        return QStringLiteral(
+                   "INSERT INTO MyodexTests (ID, PersonID, ProtocolID, Name, Created, Supervisor, "
+                   "AdditionalInfo, Type, MachineID, LeverArmLength) VALUES ((SELECT max(ID) + 1 "
+                   "FROM MyodexTests), %1, 0, '%2', %3, '', '', 0, %4, 350);")
+            .arg(personId)
+            .arg(name)
+            .arg(created, 0, 'f', 6)
+            .arg(machineId);
+    }
     // The tree node with the caption; after a reload the records of the set-up are gone.
     QTreeWidgetItem* NodeByCaption(const QString& caption) const {
         QTreeWidgetItem* root = form().DBTree->topLevelItem(0);
@@ -159,6 +181,7 @@ protected:
     std::unique_ptr<CZelBSettingsCtrl> settings;
     std::unique_ptr<CZelBDBBrowserCtrl> browser;
     CZelMachine* machine = nullptr;
+    int machineId = -1;  // still right after a reload
     CZelGroup* adler = nullptr;
     CZelGroup* falken = nullptr;
     CZelPerson* anna = nullptr;
@@ -394,6 +417,135 @@ TEST_F(BrowserCtrlTest, ChangeWatchShowsAnotherProgramsPersonAndKeepsTheSelectio
     ASSERT_NE(browser->GetCurrentPerson(), nullptr);
     EXPECT_EQ(browser->GetCurrentPerson()->GetLastName(), QStringLiteral("Busch"));
     EXPECT_EQ(browser->ContentsTests().size(), 1);
+}
+
+// Another program stores a test, a group and a person: they join the views where they belong, and
+// nothing else changes (the same tree items, the same records, the selection, the expanded group).
+TEST_F(BrowserCtrlTest, ChangeWatchAddsAnotherProgramsRecordsInPlace) {
+    const int annaId = anna->GetID();
+    const int falkenId = falken->GetID();
+    ASSERT_TRUE(browser->CheckForChanges());  // our own writes of the set-up
+    QTreeWidgetItem* annaNode = NodeByCaption(QStringLiteral("Berg Anna"));
+    QTreeWidgetItem* falkenNode = NodeByCaption(QStringLiteral("Falken"));
+    ASSERT_TRUE(annaNode && falkenNode);
+    form().DBTree->expandItem(falkenNode);
+    form().DBTree->setCurrentItem(annaNode);
+    ASSERT_EQ(ContentsCaptions().size(), 2);
+    CZelPerson* person = browser->GetCurrentPerson();
+    ASSERT_NE(person, nullptr);
+
+    RunInAnotherProgram(InsertTestSql(annaId, QStringLiteral("Neu"), 45003.5));
+    ASSERT_TRUE(browser->CheckForChanges());
+    EXPECT_EQ(form().DBTree->currentItem(), annaNode) << "the tree was built anew";
+    EXPECT_EQ(browser->GetCurrentPerson(), person) << "the person's record was replaced";
+    EXPECT_TRUE(falkenNode->isExpanded());
+    EXPECT_EQ(ContentsCaptions().size(), 3);
+    EXPECT_EQ(manager->CountTests(nullptr, person), 3);
+    bool listed = false;
+    for (CZelTest* test : browser->ContentsTests()) {
+        listed = listed || test->GetName() == QStringLiteral("Neu");
+    }
+    EXPECT_TRUE(listed);
+
+    // A group, a person of another group and a test of that person in one go.
+    RunInAnotherProgram(
+        QStringLiteral("INSERT INTO Groups (ID, Name) VALUES ((SELECT max(ID) + 1 FROM Groups), 'Zebras');"
+                       "INSERT INTO Persons (ID, LastName, FirstName, GroupID, Sex) VALUES "
+                       "((SELECT max(ID) + 1 FROM Persons), 'Fink', 'Frieda', %1, 'F');")
+            .arg(falkenId) +
+        InsertTestSql(-1, QStringLiteral("Frieda"), 45004.5)
+            .replace(QStringLiteral("-1, 0,"), QStringLiteral("(SELECT max(ID) FROM Persons), 0,")));
+    ASSERT_TRUE(browser->CheckForChanges());
+    EXPECT_EQ(form().DBTree->currentItem(), annaNode);
+    EXPECT_EQ(ChildCaptions(falkenNode),
+              (QStringList{QStringLiteral("Fink Frieda"), QStringLiteral("Fuchs Franz")}));
+    EXPECT_EQ(Form::NodeCaption(form().DBTree->topLevelItem(0)->child(2)), QStringLiteral("Zebras"));
+    EXPECT_EQ(manager->CountGroups(), 3);
+    EXPECT_EQ(manager->CountTests(nullptr, nullptr), 5);
+    EXPECT_EQ(ContentsCaptions().size(), 3);
+
+    // A test of this program's own and one of the other program's between two looks: each is there
+    // once.
+    CZelTest own(person);
+    own.SetName(QStringLiteral("Eigen"));
+    own.SetCreated(45006.0);
+    own.SetMachine(manager->FindMachine(machineId), machineId);
+    ASSERT_NE(manager->AddTest(own), nullptr);
+    RunInAnotherProgram(InsertTestSql(annaId, QStringLiteral("Fremd"), 45007.0));
+    ASSERT_TRUE(browser->CheckForChanges());
+    EXPECT_EQ(form().DBTree->currentItem(), annaNode);
+    EXPECT_EQ(manager->CountTests(nullptr, person), 5);
+    EXPECT_EQ(manager->CountTests(nullptr, nullptr), 7);
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// Changes that are not only additions (a deletion, an edit, a move, or a deletion and an addition at
+// once) make the browser read everything again: it shows the file as it is and keeps the selection.
+TEST_F(BrowserCtrlTest, ChangeWatchReadsEverythingWhenAnotherProgramDidMoreThanAdd) {
+    struct Case {
+        const char* label;
+        std::function<QString()> sql;  // run when the case's records are set up
+        QStringList annaTestNames;
+        QStringList adlerPersons;
+    };
+    const Case cases[] = {
+        {"a test deleted",
+         [this] { return QStringLiteral("DELETE FROM MyodexTests WHERE ID = %1;").arg(kraft->GetID()); },
+         {QStringLiteral("Sprint")},
+         {QStringLiteral("Berg Anna"), QStringLiteral("Busch Bernd")}},
+        {"a person renamed",
+         [this] {
+             return QStringLiteral("UPDATE Persons SET LastName = 'Bauer' WHERE ID = %1;")
+                 .arg(bernd->GetID());
+         },
+         {QStringLiteral("Kraft"), QStringLiteral("Sprint")},
+         {QStringLiteral("Bauer Bernd"), QStringLiteral("Berg Anna")}},
+        {"a test moved",
+         [this] {
+             return QStringLiteral("UPDATE MyodexTests SET PersonID = %1 WHERE ID = %2;")
+                 .arg(anna->GetID())
+                 .arg(sprung->GetID());
+         },
+         {QStringLiteral("Kraft"), QStringLiteral("Sprint"), QStringLiteral("Sprung")},
+         {QStringLiteral("Berg Anna"), QStringLiteral("Busch Bernd")}},
+        {"the newest test deleted and another stored under its ID",
+         [this] {
+             return QStringLiteral("DELETE FROM MyodexTests WHERE ID = %1;").arg(sprung->GetID()) +
+                    InsertTestSql(anna->GetID(), QStringLiteral("Ersatz"), 45005.0);
+         },
+         {QStringLiteral("Ersatz"), QStringLiteral("Kraft"), QStringLiteral("Sprint")},
+         {QStringLiteral("Berg Anna"), QStringLiteral("Busch Bernd")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        ASSERT_TRUE(QFile::remove(folder.File("zel.s3db")));
+        SetUp();
+        const int annaId = anna->GetID(), berndId = bernd->GetID(), kraftId = kraft->GetID(),
+                  sprungId = sprung->GetID();
+        ASSERT_TRUE(browser->CheckForChanges());  // our own writes of the set-up
+        // The set-up's records are gone with that reload: find them again by ID.
+        anna = CBrowserRecords::FindPerson(*manager, annaId);
+        bernd = CBrowserRecords::FindPerson(*manager, berndId);
+        kraft = CBrowserRecords::FindTest(*manager, kraftId);
+        sprung = CBrowserRecords::FindTest(*manager, sprungId);
+        ASSERT_TRUE(anna && bernd && kraft && sprung);
+        form().DBTree->setCurrentItem(NodeByCaption(QStringLiteral("Berg Anna")));
+
+        RunInAnotherProgram(c.sql());
+        ASSERT_TRUE(browser->CheckForChanges());
+        ASSERT_NE(browser->GetCurrentPerson(), nullptr);
+        EXPECT_EQ(browser->GetCurrentPerson()->GetID(), annaId);
+        EXPECT_EQ(Form::NodeCaption(form().DBTree->currentItem()), QStringLiteral("Berg Anna"));
+        QStringList names;
+        for (CZelTest* test : browser->ContentsTests()) {
+            names << test->GetName();
+        }
+        names.sort();
+        EXPECT_EQ(names, c.annaTestNames);
+        EXPECT_EQ(ChildCaptions(NodeByCaption(QStringLiteral("Adler"))), c.adlerPersons);
+        EXPECT_EQ(dialogs.unexpected, 0);
+    }
 }
 
 TEST_F(BrowserCtrlTest, DeletingAPersonWithTestsRemovesItsRowsEverywhere) {

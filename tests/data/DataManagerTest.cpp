@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "support/CLockProbingDialogs.h"
+#include <QFile>
+
 #include "data/CZelBDataManager.h"
 #include "data/CZelStandardData.h"
 #include "db/CSqlStatement.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "records/CTemplateDatabase.h"
+#include "support/CLockProbingDialogs.h"
 #include "support/CScriptedUserDialogs.h"
 #include "support/CTempFolder.h"
 
@@ -381,4 +383,82 @@ TEST_F(DataManagerTest, ACatalogueWithMachinesGetsOnlyTheUpgrade) {
     EXPECT_EQ(manager->CountMachines(), 2);
     EXPECT_EQ(Value("SELECT group_concat(Model) FROM (SELECT Model FROM MyodexMachines ORDER BY ID)"),
               "7060/8060,8370");
+}
+
+// Rows another program added are taken into memory behind what is there, which stays where it is;
+// changes that are more than those rows, or rows that need what memory lacks, are refused with memory
+// as it was. The number of changes is what the file's change counter would tell.
+TEST_F(DataManagerTest, TakesInOnlyWhatAnotherProgramAdded) {
+    const QString newTest = QStringLiteral(
+        "INSERT INTO MyodexTests (ID, PersonID, ProtocolID, Name, Created, Type, MachineID, LeverArmLength) "
+        "VALUES ((SELECT max(ID) + 1 FROM MyodexTests), %1, 0, 'Neu', 45000, 0, %2, 350);");
+    struct Case {
+        const char* label;
+        // %1 the person's ID, %2 the machine's ID, %3 the group's ID.
+        QString sql;
+        int changes;
+        bool taken;
+        int groups, persons, tests;
+    };
+    const Case cases[] = {
+        {"a test", newTest, 1, true, 1, 1, 3},
+        {"a group with a person and a test of hers",
+         QStringLiteral(
+             "INSERT INTO Groups (ID, Name) VALUES ((SELECT max(ID) + 1 FROM Groups), 'Neu');"
+             "INSERT INTO Persons (ID, LastName, GroupID) VALUES ((SELECT max(ID) + 1 FROM Persons), "
+             "'Neu', (SELECT max(ID) FROM Groups));") +
+             QString(newTest).replace(QStringLiteral("%1"), QStringLiteral("(SELECT max(ID) FROM Persons)")),
+         3, true, 2, 2, 3},
+        {"a test and one more change", newTest, 2, false, 1, 1, 2},
+        {"a test on a machine the catalogue lacks", QString(newTest).replace(QStringLiteral("%2"), "9999"), 1,
+         false, 1, 1, 2},
+        {"a person of a group memory lacks",
+         QStringLiteral(
+             "INSERT INTO Persons (ID, LastName, GroupID) VALUES ((SELECT max(ID) + 1 FROM Persons), "
+             "'Neu', 9999);"),
+         1, false, 1, 1, 2},
+        {"nothing new", QStringLiteral("UPDATE Persons SET LastName = 'Anders' WHERE ID = %1;"), 1, false, 1,
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.reset();
+        QFile::remove(folder.File("zel.s3db"));
+        Open();
+        CZelGroup* group = AddGroup(QStringLiteral("Adler"));
+        CZelPerson* person = AddPerson(group, QStringLiteral("Berg"));
+        CZelMachine* machine = AddMachine(QStringLiteral("Beinpresse"), 1);
+        ASSERT_TRUE(group && person && machine);
+        CZelTest* first = AddTest(person, machine, QStringLiteral("Eins"));
+        ASSERT_NE(first, nullptr);
+        // A test of this program's own since the last read: it is in memory already.
+        ASSERT_NE(AddTest(person, machine, QStringLiteral("Zwei")), nullptr);
+
+        QString sql = c.sql;
+        sql.replace(QStringLiteral("%1"), QString::number(person->GetID()))
+            .replace(QStringLiteral("%2"), QString::number(machine->ID))
+            .replace(QStringLiteral("%3"), QString::number(group->GetID()));
+        ASSERT_TRUE(CSqlStatement::ExecuteScript(manager->GetDatabase().GetHandle(), sql));
+        CZelBDataManager::CAddedRecords added;
+        EXPECT_EQ(manager->ReadAddedRecords(c.changes, added), c.taken);
+        EXPECT_EQ(manager->CountGroups(), c.groups);
+        EXPECT_EQ(manager->CountPersons(nullptr), c.persons);
+        EXPECT_EQ(manager->CountTests(nullptr, nullptr), c.tests);
+        EXPECT_EQ(int(added.groups.size() + added.persons.size() + added.tests.size()),
+                  c.taken ? c.changes : 0);
+        // What was in memory is where it was.
+        EXPECT_EQ(manager->FirstGroup(), group);
+        EXPECT_EQ(manager->FirstTestOfPerson(person), first);
+        EXPECT_EQ(person->GetLastName(), QStringLiteral("Berg"));
+        for (CZelTest* test : added.tests) {
+            ASSERT_NE(test->GetPerson(), nullptr);
+            EXPECT_EQ(test->GetMachine(), machine);
+            EXPECT_EQ(test->GetName(), QStringLiteral("Neu"));
+        }
+        // The same rows are not taken twice.
+        if (c.taken) {
+            EXPECT_FALSE(manager->ReadAddedRecords(c.changes, added));
+            EXPECT_EQ(manager->CountTests(nullptr, nullptr), c.tests);
+        }
+    }
 }
