@@ -8,16 +8,21 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "analysis/CMovementLabels.h"
 
 namespace {
 
@@ -27,16 +32,16 @@ namespace {
 constexpr double kLeastPoints = 12.0;
 // A pie's labels stand outside it; a smaller pie leaves them room inside the copy.
 constexpr double kPieSize = 0.5;
+// The share of the chart's width a pie's label may take on its side of the pie.
+constexpr double kLabelRoom = 0.27;
 
 // Every text of the chart with a way to set its font, and the pie sizes, so that they can be raised
 // for the copy and given back afterwards.
 class CReadableTexts {
 public:
-    explicit CReadableTexts(QChart* chart) {
+    CReadableTexts(QChart* chart, qreal width) {
+        // The legend keeps its size: it is a key beside the lines, and a larger one would cut its names.
         Raise(chart->titleFont(), [chart](const QFont& f) { chart->setTitleFont(f); });
-        if (QLegend* legend = chart->legend()) {
-            Raise(legend->font(), [legend](const QFont& f) { legend->setFont(f); });
-        }
         for (QAbstractAxis* axis : chart->axes()) {
             Raise(axis->labelsFont(), [axis](const QFont& f) { axis->setLabelsFont(f); });
             Raise(axis->titleFont(), [axis](const QFont& f) { axis->setTitleFont(f); });
@@ -54,6 +59,13 @@ public:
                 }
                 for (QPieSlice* slice : pie->slices()) {
                     Raise(slice->labelFont(), [slice](const QFont& f) { slice->setLabelFont(f); });
+                    // A label of two lines (name and share over the value) takes half the width
+                    // beside the pie; the chart draws it as one line unless it is told in HTML.
+                    const QString label = slice->label();
+                    if (label.contains(QLatin1Char('\n'))) {
+                        slice->setLabel(TwoLines(label, slice->labelFont(), width));
+                        m_undo.push_back([slice, label] { slice->setLabel(label); });
+                    }
                 }
             }
         }
@@ -84,8 +96,46 @@ private:
         m_undo.push_back([set, font] { set(font); });
     }
 
+    // "Außenrotation rechts 7%\n(30,7 kg)" as HTML lines; a name too long for the room beside the pie
+    // is shortened by its other words and keeps its side ("Außenr. rechts 7%").
+    static QString TwoLines(const QString& label, const QFont& font, qreal chartWidth) {
+        QStringList lines = label.split(QLatin1Char('\n'));
+        const qsizetype blank = lines[0].lastIndexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            const QString share = lines[0].mid(blank);
+            const QFontMetricsF metrics(font);
+            const auto fits = [&](const QString& name) {
+                return metrics.horizontalAdvance(name + share) <= chartWidth * kLabelRoom;
+            };
+            lines[0] = CMovementLabels::Fitted(lines[0].left(blank), fits) + share;
+        }
+        for (QString& line : lines) {
+            line = line.toHtmlEscaped();
+        }
+        return lines.join(QStringLiteral("<br>"));
+    }
+
     std::vector<std::function<void()>> m_undo;
 };
+
+// The laid-out height of one horizontal bar with its name above it in the least size, and of the
+// axis and margins around the bars.
+constexpr int kBarRowPixels = 40;
+constexpr int kBarChartFrame = 90;
+
+// The number of bars of the chart's horizontal bar series, 0 without one.
+int HorizontalBars(QChart* chart) {
+    int bars = 0;
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* horizontal = qobject_cast<QHorizontalBarSeries*>(series);
+            horizontal && horizontal->isVisible()) {
+            for (QBarSet* set : horizontal->barSets()) {
+                bars = std::max(bars, set->count());
+            }
+        }
+    }
+    return bars;
+}
 
 }  // namespace
 
@@ -109,8 +159,13 @@ QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     };
-    std::optional<CReadableTexts> readable(std::in_place, chart);
-    layOut(QSizeF(size) / 2.0);
+    std::optional<CReadableTexts> readable(std::in_place, chart, size.width() / 2.0);
+    // Horizontal bars (the ratios) get the height their names above them need: a chart of many
+    // ratios is copied taller, and the report gives it the room of its proportions.
+    QSize copySize = size;
+    const int bars = HorizontalBars(chart);
+    copySize.setHeight(std::max(size.height(), 2 * (bars * kBarRowPixels + kBarChartFrame)));
+    layOut(QSizeF(copySize) / 2.0);
     const QBrush background = chart->backgroundBrush();
     const bool backgroundShown = chart->isBackgroundVisible();
     chart->setBackgroundBrush(Qt::white);
@@ -118,9 +173,9 @@ QImage CZelReportCharts::Copy(QChartView* view, const QSize& size) {
 
     QRectF source = chart->sceneBoundingRect();
     if (source.isEmpty()) {
-        source = QRectF(QPointF(0, 0), QSizeF(size) / 2.0);
+        source = QRectF(QPointF(0, 0), QSizeF(copySize) / 2.0);
     }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(copySize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);

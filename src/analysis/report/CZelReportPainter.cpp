@@ -124,7 +124,8 @@ private:
             p->fillRect(rect, colour);
         }
     }
-    // The picture inside the rectangle, its proportions kept; aligned left, right or centred.
+    // The picture inside the rectangle, its proportions kept; aligned left, right or centred, at the
+    // top or in the middle.
     void Picture(const QRect& rect, const QImage& image, Qt::Alignment align = Qt::AlignHCenter) {
         if (!p || image.isNull() || rect.width() <= 0 || rect.height() <= 0) {
             return;
@@ -136,7 +137,8 @@ private:
         } else if (align & Qt::AlignRight) {
             x = rect.right() - size.width();
         }
-        p->drawImage(QRect(QPoint(x, rect.y() + (rect.height() - size.height()) / 2), size), image);
+        const int top = align & Qt::AlignTop ? rect.y() : rect.y() + (rect.height() - size.height()) / 2;
+        p->drawImage(QRect(QPoint(x, top), size), image);
     }
     void CaptionBar(const QString& caption) {
         Fill(QRect(0, y, kWidth, kCaptionHeight), kRowColour);
@@ -395,8 +397,20 @@ private:
         }
         const CRatioTable t = RatioTable();
         const bool charts = !d.RatioCharts.isEmpty();
-        const int chartsHeight = charts ? kGap + kRatioChartHeight : 0;
-        if (!Room(kCaptionHeight + t.Height + chartsHeight)) {
+        // A copy taller than the usual proportions (many ratios) gets its height, up to a page.
+        const int chartWidth = (kWidth - kGap) / 2;
+        int rowHeight = kRatioChartHeight;
+        for (const QImage& chart : d.RatioCharts) {
+            if (!chart.isNull()) {
+                rowHeight = std::max(rowHeight, chartWidth * chart.height() / chart.width());
+            }
+        }
+        rowHeight = std::min(rowHeight, kBottom - 2 * kCaptionHeight - t.Height - kGap);
+        const int chartsHeight = charts ? kGap + rowHeight : 0;
+        // The table with the charts when they fit together, else the table alone and the charts
+        // at the top of the next page.
+        const bool together = y + kCaptionHeight + t.Height + chartsHeight <= kBottom;
+        if (!Room(kCaptionHeight + t.Height + (together ? chartsHeight : 0))) {
             return false;
         }
         CaptionBar(QStringLiteral("Vergleich"));
@@ -428,11 +442,18 @@ private:
         y = line;
         if (charts) {
             y += kGap;
-            const int chartWidth = (kWidth - kGap) / 2;
-            for (int i = 0; i < 2 && i < d.RatioCharts.size(); ++i) {
-                Picture(QRect(i * (chartWidth + kGap), y, chartWidth, kRatioChartHeight), d.RatioCharts[i]);
+            if (y + rowHeight > kBottom) {
+                if (!NewPage()) {
+                    return false;
+                }
+                CaptionBar(QStringLiteral("Vergleich (Fortsetzung)"));
+                y += kGap;
             }
-            y += kRatioChartHeight;
+            for (int i = 0; i < 2 && i < d.RatioCharts.size(); ++i) {
+                Picture(QRect(i * (chartWidth + kGap), y, chartWidth, rowHeight), d.RatioCharts[i],
+                        Qt::AlignTop);
+            }
+            y += rowHeight;
         }
         y += kGap;
         return true;
