@@ -1,7 +1,10 @@
 #include "maintenance/CZelDatabaseMerge.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <vector>
 
 #include "data/CZelBDataManager.h"
@@ -25,6 +28,36 @@ CZelGroup GroupFields(const CZelGroup& group) {
     fields.SetAdditionalInfo(group.GetAdditionalInfo());
     return fields;
 }
+
+// A larger page cache of the receiving connection for the duration of a merge. A batch writes tens of
+// megabytes; with the engine's default cache of 2 MB it would write pages out before the commit
+// again and again, each time waiting for the disk to hold the journal first. The old size comes
+// back at the end.
+class CBatchCache {
+public:
+    explicit CBatchCache(sqlite3* db) : m_db(db) {
+        sqlite3_stmt* stmt = nullptr;
+        if (m_db && sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            m_old = sqlite3_column_int(stmt, 0);
+            m_changed = sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+    }
+    ~CBatchCache() {
+        if (m_changed) {
+            const std::string sql = "PRAGMA cache_size = " + std::to_string(m_old);
+            sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+        }
+    }
+    CBatchCache(const CBatchCache&) = delete;
+    CBatchCache& operator=(const CBatchCache&) = delete;
+
+private:
+    sqlite3* m_db;
+    int m_old = 0;
+    bool m_changed = false;
+};
 
 // The n-th movement named name in the machine's list (n from 0), or none.
 CZelMovement* NthMovementNamed(CZelMachine& machine, const QString& name, int n) {
@@ -111,6 +144,7 @@ int CZelDatabaseMerge::ReceivingMovementID(int sendingMachineId, int sendingMove
 }
 
 bool CZelDatabaseMerge::Run() {
+    const CBatchCache cache(m_receiver.GetDatabase().GetHandle());
     m_counts = {};
     m_failure.clear();
     m_machineIds.clear();
