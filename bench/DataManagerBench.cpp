@@ -15,9 +15,11 @@
 //
 // --quick (or MYODEX_BENCH_QUICK=1) is a tenth of the full size: 20 groups, 1,000 persons and
 // 10,000 tests. --reindex drops the indexes and measures their creation again. Every write is one
-// transaction, whose commit waits for the disk several times (journal, folder, journal header,
-// file); "a write transaction alone" shows that share, and --journal tries the other rollback
-// journal modes on the benchmark's connection.
+// transaction, whose commit waits for the disk several times (the journal with its folder, the file,
+// the cleared journal header); "a write transaction alone" shows that share and is the anchor of the
+// save, measured beside it in every run: the save is given in CPU and wall time and as a ratio to
+// that transaction (medians), with the load average. --journal tries the other rollback journal modes
+// on the benchmark's connection.
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -72,6 +74,21 @@ const char* const kIndexes[] = {"MyodexTests_PersonID", "MyodexTestPerformances_
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// CPU time of this process, all threads, in milliseconds.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The first three fields of /proc/loadavg.
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 double Median(std::vector<double> values) {
@@ -391,6 +408,10 @@ struct Figures {
     double deletePersonMs = 0;
     double performancesMs = 0;
     double commitMs = 0;
+    double commitCpuMs = 0;
+    double saveCpuMs = 0;
+    double saveRatio = 0;
+    std::string saveLoad;
     long rssAfterLoadKb = 0;
     long hwmKb = 0;
     long groups = 0, persons = 0, tests = 0;
@@ -522,29 +543,36 @@ Figures Measure(const Params& p, bool encrypted) {
     const int values = p.curveBytes / 8;
     const int samples = std::max(10, p.runs * 2);
 
-    // The disk's share of every write: a transaction that changes one row and back again (a row
-    // written with its own value would leave the page clean and the commit with nothing to do).
+    // The disk's share of every write, the save's anchor: a transaction that changes one row and back
+    // again (a row written with its own value would leave the page clean and the commit with nothing
+    // to do), measured in every run just before the save.
     std::vector<double> commit;
+    std::vector<double> commitCpu;
+    std::vector<double> save;
+    std::vector<double> saveCpu;
+    std::vector<double> saveRatio;
+    std::vector<double> deleteTest;
+    const std::string loadBefore = LoadAverage();
     for (int run = 0; run < samples; ++run) {
         sqlite3* db = manager->GetDatabase().GetHandle();
-        const auto start = Clock::now();
+        double cpu = CpuMs();
+        auto start = Clock::now();
         if (!Exec(db, "BEGIN IMMEDIATE") || !Exec(db, "UPDATE counter_table SET n = n + 1") ||
             !Exec(db, "UPDATE counter_table SET n = n - 1") || !Exec(db, "COMMIT")) {
             Fail("a write transaction fails");
         }
         commit.push_back(Ms(Clock::now() - start));
-    }
-    figures.commitMs = Median(commit);
+        commitCpu.push_back(CpuMs() - cpu);
 
-    std::vector<double> save;
-    std::vector<double> deleteTest;
-    for (int run = 0; run < samples; ++run) {
         CZelPerson* person = persons[(size_t(run) * 7919) % persons.size()];
         const CZelTest test =
             NewTest(person, machine, QStringLiteral("Bench %1").arg(run), p.performances, values);
-        auto start = Clock::now();
+        cpu = CpuMs();
+        start = Clock::now();
         CZelTest* stored = manager->AddTest(test);
         save.push_back(Ms(Clock::now() - start));
+        saveCpu.push_back(CpuMs() - cpu);
+        saveRatio.push_back(commit.back() > 0 ? save.back() / commit.back() : 0.0);
         if (!stored) {
             Fail("a test cannot be saved");
         }
@@ -554,7 +582,12 @@ Figures Measure(const Params& p, bool encrypted) {
         }
         deleteTest.push_back(Ms(Clock::now() - start));
     }
+    figures.commitMs = Median(commit);
+    figures.commitCpuMs = Median(commitCpu);
     figures.saveMs = Median(save);
+    figures.saveCpuMs = Median(saveCpu);
+    figures.saveRatio = Median(saveRatio);
+    figures.saveLoad = loadBefore + " / " + LoadAverage();
     figures.deleteTestMs = Median(deleteTest);
 
     std::vector<double> deletePerson;
@@ -629,9 +662,13 @@ void Print(const Params& p, bool encrypted, const Figures& f) {
     std::printf("  plain read of the same rows, median  %10.1f ms\n", f.plainMs);
     std::printf("  ratio                                %10.2f    (target <= 2)\n",
                 f.plainMs > 0 ? f.loadMs / f.plainMs : 0.0);
-    std::printf("  a write transaction alone (commit)   %10.2f ms\n", f.commitMs);
-    std::printf("  save a test with %2d performances     %10.2f ms (target < 10)\n", p.performances,
-                f.saveMs);
+    std::printf("  a write transaction alone (commit)   %10.2f ms wall %8.2f ms CPU\n", f.commitMs,
+                f.commitCpuMs);
+    std::printf("  save a test with %2d performances     %10.2f ms wall %8.2f ms CPU (target < 10 ms)\n",
+                p.performances, f.saveMs, f.saveCpuMs);
+    std::printf("    ratio to the write transaction     %10.2f x wall (median of %d pairs)\n", f.saveRatio,
+                std::max(10, p.runs * 2));
+    std::printf("    load average before / after        %s\n", f.saveLoad.c_str());
     std::printf("  delete that test again               %10.2f ms\n", f.deleteTestMs);
     std::printf("  delete a person with 10 tests        %10.2f ms (target < 50)\n", f.deletePersonMs);
     std::printf("  load one test's performances         %10.2f ms (target < 5)\n", f.performancesMs);

@@ -1,10 +1,13 @@
 // The results export of a group on a large database: the Results and the Raw Data export of every
 // test (the whole generated database, 10,000 persons and 100,000 tests, as one group would hand them
-// over) against a plain read of the same performance rows, and the peak memory. The database is the
+// over) against one scan of the same performance rows through the engine, and the peak memory. Each
+// figure is CPU time (this process, all threads) beside wall time, and each export is also given as
+// a ratio to the scan measured in the same run; the figures are medians of --runs runs (default 3).
+// The load average is printed with every run, because the machine may be shared. The database is the
 // data manager benchmark's generated file (its generator and cache are used as they are); a plain
 // program that prints its figures.
 //
-//   export_bench [--quick] [--dir=PATH] [--keep]
+//   export_bench [--quick] [--runs=N] [--dir=PATH] [--keep]
 //
 // --quick (or MYODEX_BENCH_QUICK=1) uses the tenth-size file. The export files are written beside
 // the database and removed afterwards unless --keep is given.
@@ -19,33 +22,39 @@
 
 namespace {
 
-// Every performance row of the tests with its curve, read with a prepared statement per test as
-// the export reads them, into plain values and nothing else.
-double PlainPerformanceRead(sqlite3* db, const std::vector<int>& testIds, long& rows) {
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template <typename Work>
+Cost Measure(const Work& work) {
+    const double cpu = CpuMs();
     const auto start = Clock::now();
+    work();
+    return {Ms(Clock::now() - start), CpuMs() - cpu};
+}
+
+// One scan of every performance row through the engine, in the table's order, touching what the
+// export reads (movement, result and every byte of the curve reaches the page cache of the engine).
+long Scan(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT * FROM MyodexTestPerformances WHERE TestID = ?", -1, &stmt, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT TestID, MovementID, Result, Data FROM MyodexTestPerformances", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
         Fail(sqlite3_errmsg(db));
     }
     unsigned long sum = 0;
-    rows = 0;
-    for (int id : testIds) {
-        sqlite3_bind_int(stmt, 1, id);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 6));
-            const int bytes = sqlite3_column_bytes(stmt, 6);
-            sum += unsigned(bytes) + (blob && bytes ? blob[bytes - 1] : 0u) +
-                   unsigned(sqlite3_column_double(stmt, 5));
-        }
-        sqlite3_reset(stmt);
+    long rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 3));
+        const int bytes = sqlite3_column_bytes(stmt, 3);
+        sum += unsigned(sqlite3_column_int(stmt, 0) + sqlite3_column_int(stmt, 1)) + unsigned(bytes) +
+               (blob && bytes ? blob[bytes - 1] : 0u) + unsigned(sqlite3_column_double(stmt, 2));
     }
     sqlite3_finalize(stmt);
-    if (sum == 1) {
-        rows = -rows;
-    }
-    return Ms(Clock::now() - start);
+    // The sum only keeps the reads from being optimised away.
+    return sum == 1 ? -rows : rows;
 }
 
 }  // namespace
@@ -55,6 +64,7 @@ int main(int argc, char** argv) {
     Params p;
     p.kinds = {QStringLiteral("plain")};
     bool keep = false;
+    int runs = 3;
     if (qEnvironmentVariableIsSet("MYODEX_BENCH_DIR")) {
         p.dir = qEnvironmentVariable("MYODEX_BENCH_DIR");
     }
@@ -71,10 +81,12 @@ int main(int argc, char** argv) {
             quick();
         } else if (std::strcmp(argv[i], "--keep") == 0) {
             keep = true;
+        } else if (std::strncmp(argv[i], "--runs=", 7) == 0) {
+            runs = std::max(1, std::atoi(argv[i] + 7));
         } else if (std::strncmp(argv[i], "--dir=", 6) == 0) {
             p.dir = QString::fromLocal8Bit(argv[i] + 6);
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--dir=PATH] [--keep]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--runs=N] [--dir=PATH] [--keep]\n", argv[0]);
             return 2;
         }
     }
@@ -100,58 +112,70 @@ int main(int argc, char** argv) {
     CZelBDataManager manager(Connect(path, false));
     const double loadMs = Ms(Clock::now() - start);
     std::vector<CZelTest*> tests;
-    std::vector<int> testIds;
     long persons = 0;
     for (CZelPerson* person : Persons(manager)) {
         ++persons;
         for (CZelTest* test = manager.FirstTestOfPerson(person); test; test = manager.NextTestOfPerson()) {
             tests.push_back(test);
-            testIds.push_back(test->GetID());
         }
     }
     const long rssAfterLoadKb = StatusKb("VmRSS");
     std::printf("export of %ld persons, %zu tests (file %s)\n", persons, tests.size(), qPrintable(path));
     std::printf("  data manager load                    %10.0f ms\n", loadMs);
 
-    long rows = 0;
-    // Once to bring the file into the system's cache, then measured.
-    PlainPerformanceRead(manager.GetDatabase().GetHandle(), testIds, rows);
-    const double readMs = PlainPerformanceRead(manager.GetDatabase().GetHandle(), testIds, rows);
-    std::printf("  plain read of %ld performance rows   %10.0f ms\n", rows, readMs);
+    sqlite3* db = manager.GetDatabase().GetHandle();
+    // Once to bring the file into the system's cache, then measured with every run.
+    const long rows = Scan(db);
+    std::printf("  performance rows                     %10ld\n", rows);
+    std::printf("  load average before                  %s\n", LoadAverage().c_str());
 
-    const auto load = [&manager](CZelTest& test, QString& why) {
-        if (manager.LoadPerformances(test)) {
-            return true;
-        }
-        why = manager.GetDatabase().GetErrorMessage();
-        return false;
-    };
     const struct {
         CResultsExport::EKind kind;
         const char* name;
-    } kinds[] = {{CResultsExport::Results, "Results"}, {CResultsExport::RawData, "Raw Data"}};
+    } kinds[] = {{CResultsExport::RawData, "Raw Data"}, {CResultsExport::Results, "Results"}};
+    std::vector<double> scanWall, scanCpu;
+    std::vector<double> wall[2], cpu[2], wallRatio[2], cpuRatio[2];
+    double megabytes[2] = {0, 0};
     int failures = 0;
-    for (const auto& kind : kinds) {
-        CResultsExport::COptions options;
-        options.Kind = kind.kind;
-        options.Metric = true;
-        const QString target = QDir(p.dir).filePath(QStringLiteral("export-%1.xls").arg(int(kind.kind)));
-        QString error;
-        start = Clock::now();
-        const bool written = CResultsExport::Write(target, tests, load, options, error);
-        const double ms = Ms(Clock::now() - start);
-        if (!written) {
-            std::fprintf(stderr, "  %s export failed: %s\n", kind.name, qPrintable(error));
-            ++failures;
-            continue;
+    for (int run = 0; run < runs; ++run) {
+        const Cost scan = Measure([&] { Scan(db); });
+        scanWall.push_back(scan.wallMs);
+        scanCpu.push_back(scan.cpuMs);
+        std::printf("  run %d: scan %8.0f ms CPU %8.0f ms wall", run + 1, scan.cpuMs, scan.wallMs);
+        for (int k = 0; k < 2; ++k) {
+            CResultsExport::COptions options;
+            options.Kind = kinds[k].kind;
+            options.Metric = true;
+            const QString target = QDir(p.dir).filePath(QStringLiteral("export-%1.xls").arg(int(kinds[k].kind)));
+            QString error;
+            bool written = false;
+            const Cost cost = Measure([&] { written = CResultsExport::Write(target, tests, db, options, error); });
+            if (!written) {
+                std::fprintf(stderr, "  %s export failed: %s\n", kinds[k].name, qPrintable(error));
+                ++failures;
+                continue;
+            }
+            megabytes[k] = QFileInfo(target).size() / 1048576.0;
+            wall[k].push_back(cost.wallMs);
+            cpu[k].push_back(cost.cpuMs);
+            wallRatio[k].push_back(scan.wallMs > 0 ? cost.wallMs / scan.wallMs : 0.0);
+            cpuRatio[k].push_back(scan.cpuMs > 0 ? cost.cpuMs / scan.cpuMs : 0.0);
+            std::printf(" | %s %8.0f ms CPU %8.0f ms wall", kinds[k].name, cost.cpuMs, cost.wallMs);
+            if (!keep) {
+                QFile::remove(target);
+            }
         }
-        std::printf("  %-8s export                      %10.0f ms  %8.1f MB file  %5.2f x the read%s\n",
-                    kind.name, ms, QFileInfo(target).size() / 1048576.0, readMs > 0 ? ms / readMs : 0.0,
-                    kind.kind == CResultsExport::RawData ? " (target <= 3)" : "");
-        if (!keep) {
-            QFile::remove(target);
-        }
+        std::printf(" | load %s\n", LoadAverage().c_str());
+        std::fflush(stdout);
     }
+    std::printf("  medians of %d runs                   CPU ms     wall ms   CPU ratio  wall ratio\n", runs);
+    std::printf("  scan of the rows (anchor)        %10.0f  %10.0f\n", Median(scanCpu), Median(scanWall));
+    for (int k = 0; k < 2; ++k) {
+        std::printf("  %-8s export (%7.1f MB)     %10.0f  %10.0f  %8.2f x  %8.2f x%s\n", kinds[k].name,
+                    megabytes[k], Median(cpu[k]), Median(wall[k]), Median(cpuRatio[k]), Median(wallRatio[k]),
+                    kinds[k].kind == CResultsExport::RawData ? "  (target: CPU <= 3 x)" : "");
+    }
+    std::printf("  load average after                   %s\n", LoadAverage().c_str());
     std::printf("  memory after the load (VmRSS)        %10.1f MB\n", rssAfterLoadKb / 1024.0);
     std::printf("  peak memory (VmHWM)                  %10.1f MB (target < 200)\n",
                 StatusKb("VmHWM") / 1024.0);
