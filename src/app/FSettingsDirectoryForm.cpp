@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -44,6 +45,19 @@ TSettingsDirectoryForm::TSettingsDirectoryForm(QWidget* parent) : QDialog(parent
     connect(ok, &QPushButton::clicked, this, &TSettingsDirectoryForm::OKButtonClick);
     layout->addWidget(ok, 0, Qt::AlignRight);
     setMinimumWidth(400);
+}
+
+void TSettingsDirectoryForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QWidget* owner = parentWidget();
+    if (owner != nullptr && owner->isVisible()) {
+        return;
+    }
+    if (const QScreen* shown = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TSettingsDirectoryForm::OKButtonClick() {

@@ -20,6 +20,9 @@ public:
 protected:
     // No close box: the choice must be made.
     void reject() override {}
+    // Opens in the middle of the screen: on the first start the main window is not shown yet, and
+    // a dialog placed by its hidden parent would sit in a corner.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString m_folder;

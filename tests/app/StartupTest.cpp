@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include "support/SettingsFixture.h"
@@ -50,7 +51,12 @@ protected:
 };
 
 TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
-    modal.On("SettingsDirectoryForm", [](QWidget* w) { ClickOk(w, "OKButton"); });
+    QPoint offCentre;
+    modal.On("SettingsDirectoryForm", [&](QWidget* w) {
+        // The main window is not up yet: the choice opens in the middle of the screen.
+        offCentre = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+        ClickOk(w, "OKButton");
+    });
     modal.On("BSettingsForm", [](QWidget* w) { ClickOk(w, "OkButton"); });
     // The first start ends in the machine list, where the user switches a machine on.
     modal.On("MachinesForm", [](QWidget* w) {
@@ -78,6 +84,7 @@ TEST_F(StartupTest, FirstStartWithoutSettingsAnywhere) {
     }
     EXPECT_EQ(modal.seen, QStringList({"SettingsDirectoryForm", "BSettingsForm", "MachinesForm"}));
     EXPECT_EQ(modal.unexpected, 0);
+    EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
     EXPECT_EQ(dialogs.Texts("message"), QStringList{CMachineListCtrl::NoActiveMessage()});
     dialogs.log.clear();
     const QString database = temp.Path() + "/public/ZEL Labs/ZelDB30/zel.s3db";
