@@ -15,6 +15,8 @@ CPortSearchPanel::CPortSearchPanel(QWidget* parent, bool manualSearch, const QSt
     m_comboBox = new QComboBox(parent);
     m_comboBox->setObjectName(QStringLiteral("COMComboBox"));
     m_comboBox->setVisible(m_manual);
+    // The window's layout gives the box the width of its longest port name.
+    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_comboBox, &QComboBox::activated, this, [this](int index) {
         if (m_chosen) {
             m_chosen(index);

@@ -121,7 +121,10 @@ void TTestSettingsForm::BuildLayout() {
     COMComboBox->setObjectName(QStringLiteral("COMComboBox"));
     COMComboBox->setEnabled(false);
     COMComboBox->setMinimumContentsLength(14);
-    unitGrid->addWidget(COMComboBox, 2, 1, 1, 2);
+    // A port name such as "/dev/ttyUSB0" or a long by-id path is read whole: the box grows with its
+    // entries and has the group's width to itself.
+    COMComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    unitGrid->addWidget(COMComboBox, 3, 0, 1, 3);
     unitGrid->setColumnStretch(2, 1);
     left->addWidget(unit);
     left->addStretch();
