@@ -14,6 +14,7 @@
 
 #include "app/FEnterPasswordForm.h"
 #include "app/FNewPasswordForm.h"
+#include "platform/CDialogOwner.h"
 #include "platform/CSaveLocation.h"
 #include "platform/CVersionInfo.h"
 
@@ -63,6 +64,11 @@ QWidget* CQtUserDialogs::Parent() const {
     // dropping behind the main window while its message shows.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
+    }
+    // A command run for a window that is not the active one (the analysis window's export, started
+    // from the main window's tool button) asks in front of that window.
+    if (auto* owner = qobject_cast<QWidget*>(CDialogOwner::Window()); owner && owner->isVisible()) {
+        return owner;
     }
     if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
         return active;

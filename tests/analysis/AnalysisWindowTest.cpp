@@ -39,6 +39,7 @@
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "device/DeviceTestSupport.h"
+#include "platform/CDialogOwner.h"
 #include "records/CZelGroup.h"
 #include "settings/CZelSettings.h"
 #include "support/CScriptedUserDialogs.h"
@@ -79,7 +80,8 @@ QString TitleOf(const QAbstractAxis* axis) {
 QStringList HeaderTexts(const QTreeWidget* view) {
     QStringList texts;
     for (int column = 0; column < view->columnCount(); ++column) {
-        texts << view->headerItem()->text(column);
+        // The window puts the unit on a second line.
+        texts << view->headerItem()->text(column).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
     return texts;
 }
@@ -648,6 +650,67 @@ TEST_F(AnalysisWindowTest, RoundAxesAndTableNumbersOnTheCharts) {
     ASSERT_NE(force, nullptr);
     EXPECT_EQ(force->min(), 0.0);
     EXPECT_NEAR(force->max(), 70.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Passes every question on to the scripted dialogs and notes for whom each file chooser was asked.
+class COwnerRecordingDialogs final : public CaUserDialogs {
+public:
+    explicit COwnerRecordingDialogs(CaUserDialogs& inner) : m_inner(inner) {}
+    void Message(const QString& text) override { m_inner.Message(text); }
+    void Error(const QString& text) override { m_inner.Error(text); }
+    bool Question(const QString& text, bool defaultYes) override {
+        return m_inner.Question(text, defaultYes);
+    }
+    void ShowMessage(EIcon icon, const QString& text) override { m_inner.ShowMessage(icon, text); }
+    QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return m_inner.GetOpenFileName(caption, folder, filter);
+    }
+    QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        owners.push_back(CDialogOwner::Window());
+        return m_inner.GetSaveFileName(caption, folder, filter);
+    }
+    QString GetSaveFileNameAndFilter(const QString& caption, const QString& folder, const QString& filter,
+                                     int& filterIndex) override {
+        owners.push_back(CDialogOwner::Window());
+        return m_inner.GetSaveFileNameAndFilter(caption, folder, filter, filterIndex);
+    }
+    QString GetExistingDirectory(const QString& caption, const QString& folder) override {
+        return m_inner.GetExistingDirectory(caption, folder);
+    }
+    bool EnterPassword(QString& password) override { return m_inner.EnterPassword(password); }
+    bool EnterNewPassword(QString& password, QString& repeated) override {
+        return m_inner.EnterNewPassword(password, repeated);
+    }
+
+    std::vector<QObject*> owners;
+
+private:
+    CaUserDialogs& m_inner;
+};
+
+// The export runs from the main window's tool button, while the main window is the active one: its
+// save dialog still belongs to the analysis or comparison window, so that it opens in front of it.
+TEST_F(AnalysisWindowTest, ExportDialogsBelongToTheirWindow) {
+    COwnerRecordingDialogs recorder(dialogs);
+    SetUserDialogs(&recorder);
+    TAnalyzeForm analysis(nullptr, &mainCtrl, Reloaded(*stored));
+    analysis.show();
+    analysis.FormActivate();
+    mainCtrl.exportHandler(nullptr);
+    TComparisonForm comparison(nullptr, &mainCtrl, QStringLiteral("Anna Berger"), {Reloaded(*stored)});
+    comparison.show();
+    comparison.FormActivate();
+    mainCtrl.exportHandler(nullptr);
+    SetUserDialogs(&dialogs);
+    ASSERT_EQ(recorder.owners.size(), 2u);
+    EXPECT_EQ(recorder.owners[0], &analysis);
+    EXPECT_EQ(recorder.owners[1], &comparison);
+    // Once the command is done, nothing is left named.
+    EXPECT_EQ(CDialogOwner::Window(), nullptr);
 }
 
 }  // namespace

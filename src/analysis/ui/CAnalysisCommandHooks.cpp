@@ -8,6 +8,7 @@
 #include "analysis/ui/CaAnalysisHost.h"
 #include "analysis/ui/FAnalyzeForm.h"
 #include "analysis/ui/FComparisonForm.h"
+#include "platform/CDialogOwner.h"
 #include "settings/CZelSettings.h"
 
 namespace {
@@ -59,7 +60,10 @@ QWidget* CAnalysisCommandHooks::Owner() {
 }
 
 // The hook bodies: the printed reports and the exports of the windows' own copies.
+// Each hook runs from the main window's menu or tool bar: its dialogs and messages name the
+// analysis or comparison window as theirs, so that they open in front of it.
 void CAnalysisCommandHooks::PrintAnalysis(TAnalyzeForm& window, bool preview) {
+    const CDialogOwner owner(&window);
     const QList<QImage> results = window.ResultChartCopies();
     const QList<QImage> ratios = window.RatioChartCopies();
     CZelReports::Print(&window,
@@ -68,10 +72,12 @@ void CAnalysisCommandHooks::PrintAnalysis(TAnalyzeForm& window, bool preview) {
 }
 
 void CAnalysisCommandHooks::ExportAnalysis(TAnalyzeForm& window) {
+    const CDialogOwner owner(&window);
     CZelExportCommands::ExportAnalysis(&window, window.Test());
 }
 
 void CAnalysisCommandHooks::PrintComparison(TComparisonForm& window, bool preview) {
+    const CDialogOwner owner(&window);
     const QList<QImage> charts = window.ValueChartCopies();
     CZelReports::Print(
         &window,
@@ -82,5 +88,6 @@ void CAnalysisCommandHooks::PrintComparison(TComparisonForm& window, bool previe
 }
 
 void CAnalysisCommandHooks::ExportComparison(TComparisonForm& window) {
+    const CDialogOwner owner(&window);
     CZelExportCommands::ExportComparison(&window, window.Comparison());
 }
