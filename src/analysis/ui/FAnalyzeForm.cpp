@@ -75,7 +75,9 @@ QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title, c
 void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     view->clear();
     view->setColumnCount(int(table.Captions.size()));
-    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions));
+    // The unit on a second line: the columns stay narrow enough to show side by side.
+    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions)
+                              .replaceInStrings(QStringLiteral(" ["), QStringLiteral("\n[")));
     for (int column = 0; column < table.Captions.size(); ++column) {
         view->headerItem()->setToolTip(column, CDisplayCaptions::ToolTip(table.Captions[column]));
     }
@@ -180,6 +182,8 @@ QWidget* TAnalyzeForm::CreateResultsPage() {
     ResultChart = new QChartView(m_resultChart, page);
     ResultChart->setObjectName(QStringLiteral("ResultChart"));
     ResultChart->setRenderHint(QPainter::Antialiasing);
+    // A redraw replaces axes and labels; parts of the old ones would stay on screen otherwise.
+    ResultChart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     ResultChart->setMouseTracking(true);
     ResultChart->viewport()->setMouseTracking(true);
     ResultChart->viewport()->installEventFilter(this);
@@ -230,6 +234,7 @@ QWidget* TAnalyzeForm::CreateComparisonPage() {
     ComparisonChart = new QChartView(m_comparisonChart, page);
     ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
     ComparisonChart->setRenderHint(QPainter::Antialiasing);
+    ComparisonChart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     ComparisonSeries = new QHorizontalBarSeries;
     ComparisonSeries->setObjectName(QStringLiteral("ComparisonSeries"));
     ComparisonSeries->setLabelsVisible(true);

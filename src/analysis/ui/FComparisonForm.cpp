@@ -50,7 +50,9 @@ QTreeWidget* ListView(QWidget* parent, const char* name) {
 void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     view->clear();
     view->setColumnCount(int(table.Captions.size()));
-    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions));
+    // The unit on a second line: the columns stay narrow enough to show side by side.
+    view->setHeaderLabels(CDisplayCaptions::Display(table.Captions)
+                              .replaceInStrings(QStringLiteral(" ["), QStringLiteral("\n[")));
     for (int column = 0; column < table.Captions.size(); ++column) {
         view->headerItem()->setToolTip(column, CDisplayCaptions::ToolTip(table.Captions[column]));
     }
@@ -147,6 +149,8 @@ void TComparisonForm::CreateLayout() {
     ComparisonChart = new QChartView(m_chart, this);
     ComparisonChart->setObjectName(QStringLiteral("ComparisonChart"));
     ComparisonChart->setRenderHint(QPainter::Antialiasing);
+    // A redraw replaces the marks; parts of the old ones would stay on screen otherwise.
+    ComparisonChart->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     PointSeries = new QScatterSeries;
     PointSeries->setObjectName(QStringLiteral("PointSeries"));
     PointSeries->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
