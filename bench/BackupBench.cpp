@@ -191,10 +191,19 @@ int main(int argc, char** argv) {
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestPause = qMax(longestPause, sinceTick.restart()); });
+        // Where the longest pause ended (ms after the click) tells a freeze of the program's own from
+        // a thread that waited for a busy machine.
+        qint64 longestAt = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 gap = sinceTick.restart();
+            if (gap > longestPause) {
+                longestPause = gap;
+                longestAt = progress.clock.elapsed();
+            }
+        });
         bool ok = false;
         qint64 backupMs = 0;
+        qint64 lastGap = 0;
         const double cpu0 = CpuMs(RUSAGE_SELF);
         const double window0 = ThreadCpuMs();
         {
@@ -205,8 +214,12 @@ int main(int argc, char** argv) {
             // From the click to the message: the gap before the first tick and the one after the last
             // count as well.
             ok = ctrl.Backup(path, out);
-            longestPause = qMax(longestPause, sinceTick.elapsed());
+            lastGap = sinceTick.elapsed();
             backupMs = progress.clock.elapsed();
+            if (lastGap > longestPause) {
+                longestPause = lastGap;
+                longestAt = backupMs;
+            }
             ticker.stop();
         }
         if (!ok) {
@@ -237,8 +250,11 @@ int main(int argc, char** argv) {
             zipCpu.push_back(CpuMs(RUSAGE_CHILDREN) - child0);
             zipMiB = double(QFileInfo(zipped).size()) / 1048576.0;
         }
-        std::printf("run %d: backup %.0f ms wall, %.0f ms CPU (window thread %.0f ms), longest pause %.0f ms",
-                    run + 1, backupWall.back(), backupCpu.back(), windowCpu.back(), pauseMs.back());
+        std::printf(
+            "run %d: backup %.0f ms wall, %.0f ms CPU (window thread %.0f ms), longest pause %.0f ms "
+            "(ending %lld ms after the click; the last, up to the message, %lld ms)",
+            run + 1, backupWall.back(), backupCpu.back(), windowCpu.back(), pauseMs.back(),
+            static_cast<long long>(longestAt), static_cast<long long>(lastGap));
         if (haveZip) {
             std::printf("; zip -6 %.0f ms wall, %.0f ms CPU", zipWall.back(), zipCpu.back());
         }
