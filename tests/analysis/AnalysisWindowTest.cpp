@@ -211,6 +211,8 @@ TEST_F(AnalysisWindowTest, ShowsTheValuesOfTheStoredTest) {
     EXPECT_EQ(TitleOf(left), "Tatsächliches Drehmoment [Nm]");
     EXPECT_EQ(window.ReadOut(55.5, 0.5), "55,5 Nm\n0,5 s\n111,0 Nm/s");
     window.SetUnitsIndex(CZelAnalysisValues::Measured);
+    // Every redraw is a chart of its own.
+    chart = window.ResultChart->chart();
     left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
     EXPECT_EQ(TitleOf(left), "Gemessene Kraft [kg]");
     EXPECT_NEAR(left->max(), 60.0, 1e-9);
@@ -536,6 +538,7 @@ TEST_F(AnalysisWindowTest, LeftAndRightAreToldApart) {
 
     window.SetShowIndex(1);
     QApplication::processEvents();
+    chart = window.ResultChart->chart();
     const QList<QLegendMarker*> markers = chart->legend()->markers();
     ASSERT_EQ(markers.size(), 4);
     QStringList legend;

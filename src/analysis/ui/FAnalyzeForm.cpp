@@ -47,14 +47,6 @@ using Tables = CZelAnalysisTables;
 
 const QString kBestPrefix = QStringLiteral("Am besten ");
 
-void ClearChart(QChart* chart) {
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
 QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items,
                       QButtonGroup*& group) {
     auto* box = new QGroupBox(title, parent);
@@ -172,13 +164,7 @@ QWidget* TAnalyzeForm::CreateResultsPage() {
     page->setObjectName(QStringLiteral("ResultsTabSheet"));
     auto* layout = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    m_resultChart = new QChart;
-    m_resultChart->legend()->hide();
-    // Marks and axes with the locale's decimal separator, as the tables.
-    m_resultChart->setLocalizeNumbers(true);
-    m_resultChart->setLocale(QLocale());
-    // Names, value labels and the axis title follow the room the chart has.
-    connect(m_resultChart, &QChart::plotAreaChanged, this, [this] { FitResultChart(); });
+    m_resultChart = NewResultChart();
     ResultChart = new QChartView(m_resultChart, page);
     ResultChart->setObjectName(QStringLiteral("ResultChart"));
     ResultChart->setRenderHint(QPainter::Antialiasing);
@@ -373,15 +359,30 @@ void TAnalyzeForm::PlaceBarValues() {
     }
 }
 
+QChart* TAnalyzeForm::NewResultChart() {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    // Marks and axes with the locale's decimal separator, as the tables.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
+    // Names, value labels and the axis title follow the room the chart has.
+    connect(chart, &QChart::plotAreaChanged, this, [this] { FitResultChart(); });
+    return chart;
+}
+
 void TAnalyzeForm::ClearResultChart() {
     m_fitting = true;
-    qDeleteAll(m_barValues);
     m_barValues.clear();
     m_barNumbers.clear();
     m_barNames.clear();
     m_barAxis = nullptr;
     m_barSeries = nullptr;
-    ClearChart(m_resultChart);
+    // Each style is drawn on a chart of its own: axes taken off a chart for the next style left
+    // their marks and labels behind on the screen.
+    QChart* old = m_resultChart;
+    m_resultChart = NewResultChart();
+    ResultChart->setChart(m_resultChart);
+    delete old;
     m_fitting = false;
 }
 

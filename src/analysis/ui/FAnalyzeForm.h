@@ -105,6 +105,7 @@ private:
     QString LeftAxisTitle() const;
     // The colour of a performance of the best-results test: its side's, in the order of its side.
     QColor MovementColour(std::size_t index) const;
+    QChart* NewResultChart();
     void ClearResultChart();
     // Fits the bar names or the legend and the left-axis title to the chart's present size.
     void FitResultChart();
