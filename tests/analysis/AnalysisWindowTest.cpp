@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QScatterSeries>
 #include <QSet>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -623,6 +625,37 @@ TEST_F(AnalysisWindowTest, CaptionsOfTheWindowsAndOfTheExports) {
     // What the comparison export writes.
     EXPECT_EQ(comparison.Comparison().ResultsTable(true).Captions.value(5), "Tatsächlicher Drehmoment [Nm]");
     EXPECT_EQ(comparison.Comparison().RecruitmentTable(true).Captions.value(5), "30-60% [kg/s]");
+}
+
+// A comparison of more than a thousand entries: every column of both tables is wide enough for its
+// widest cell, also when that cell is far down (the row numbers from 1000 on, a long name at the end).
+TEST_F(AnalysisWindowTest, ComparisonColumnsFitTheirWidestCellInALongTable) {
+    std::vector<CAnalysisTest> tests;
+    for (int i = 0; i < 1010; ++i) {
+        CAnalysisTest test = AnalysisTestData::MakeTest(
+            {AnalysisTestData::Performance(1, QStringLiteral("Extension"), 40 + i % 20)});
+        test.ID = i + 1;
+        test.Created = 44000.0 + i;
+        tests.push_back(test);
+    }
+    tests.back().FirstName = QStringLiteral("Anna-Katharina Maximiliane");
+    TComparisonForm window(nullptr, nullptr, QStringLiteral("Anna Berger"), tests);
+    window.show();
+    QApplication::processEvents();
+    for (QTreeWidget* view : {window.ResultListView, window.RecruitmentListView}) {
+        ASSERT_EQ(view->topLevelItemCount(), 1010);
+        // The item view leaves this much room beside a cell's text.
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int column = 0; column < view->columnCount(); ++column) {
+            int widest = 0;
+            for (int row = 0; row < view->topLevelItemCount(); ++row) {
+                widest = std::max(
+                    widest, view->fontMetrics().horizontalAdvance(view->topLevelItem(row)->text(column)));
+            }
+            EXPECT_GE(view->header()->sectionSize(column), widest + margins)
+                << view->objectName().toStdString() << " column " << column;
+        }
+    }
 }
 
 // Axes with round marks from 0 and values written as the tables write them.

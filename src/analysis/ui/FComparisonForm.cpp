@@ -1,9 +1,11 @@
 #include "analysis/ui/FComparisonForm.h"
 
+#include <QAbstractItemDelegate>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGraphicsSimpleTextItem>
@@ -20,7 +22,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/CAxisScale.h"
@@ -37,8 +42,54 @@ namespace {
 const QColor kPointColour = CChartLook::Colour(CChartPalette::kPointColour);
 const QColor kChosenColour = CChartLook::Colour(CChartPalette::kChosenPointColour);
 
+// A table whose columns fit every row's contents without asking the delegate for every cell: with a
+// thousand rows that took most of the time to open the window, and the view's own measure stops after
+// a thousand rows, cutting the row numbers from 1000 on. The cells of a column share font and
+// alignment, so a cell's text decides its width: the delegate is asked only for the widest texts (by
+// the font's measure), one cell per width.
+class CComparisonTable : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    int sizeHintForColumn(int column) const override {
+        const int rows = topLevelItemCount();
+        if (rows < 64) {
+            return QTreeWidget::sizeHintForColumn(column);
+        }
+        ensurePolished();
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QFontMetricsF metrics(option.font);
+        std::vector<std::pair<qreal, int>> widths;
+        widths.reserve(std::size_t(rows));
+        qreal widest = 0.0;
+        for (int row = 0; row < rows; ++row) {
+            const qreal width = metrics.horizontalAdvance(topLevelItem(row)->text(column));
+            widest = std::max(widest, width);
+            widths.emplace_back(width, row);
+        }
+        // A margin for the layout's rounding; one cell for each width near the widest.
+        std::sort(widths.begin(), widths.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        int hint = -1;
+        qreal last = -1.0;
+        for (const auto& [width, row] : widths) {
+            if (width < widest - 3.0) {
+                break;
+            }
+            if (width == last) {
+                continue;
+            }
+            last = width;
+            const QModelIndex index = indexFromItem(topLevelItem(row), column);
+            hint = std::max(hint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+        }
+        return hint;
+    }
+};
+
 QTreeWidget* ListView(QWidget* parent, const char* name) {
-    auto* view = new QTreeWidget(parent);
+    auto* view = new CComparisonTable(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRootIsDecorated(false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,12 +107,17 @@ void FillTable(QTreeWidget* view, const CAnalysisTable& table) {
     for (int column = 0; column < table.Captions.size(); ++column) {
         view->headerItem()->setToolTip(column, CDisplayCaptions::ToolTip(table.Captions[column]));
     }
+    // Handed over at once: a row added on its own is announced to the view on its own.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(table.Rows.size()));
     for (const CAnalysisTable::CRow& row : table.Rows) {
-        auto* item = new QTreeWidgetItem(view, QStringList{row.Caption} + row.Cells);
+        auto* item = new QTreeWidgetItem(QStringList{row.Caption} + row.Cells);
         for (int column = 4; column < item->columnCount(); ++column) {
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
+        items << item;
     }
+    view->addTopLevelItems(items);
     view->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
