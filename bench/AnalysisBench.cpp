@@ -4,21 +4,28 @@
 //
 //   analysis_bench [--rounds=N] [--shots=FOLDER]
 //
+// Each figure is the median of its runs, wall time beside the process's CPU time. The comparison is
+// also given as a ratio to its anchor, the same values computed without the window in the same run,
+// and the load average is printed before and after it.
+//
 // --shots saves pictures of both windows (bars, lines, ratio bars, pie, comparison) into FOLDER.
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTabWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CZelAnalysisTables.h"
 #include "analysis/CZelAnalysisValues.h"
+#include "analysis/CZelComparison.h"
 #include "analysis/ui/FAnalyzeForm.h"
 #include "analysis/ui/FComparisonForm.h"
 
@@ -57,29 +64,55 @@ CAnalysisTest MakeTest(int id, double created, int performances) {
     return test;
 }
 
+// Wall and CPU time of the process (every thread) per run, reported as medians: the machine may be
+// shared, so one quiet or one disturbed run tells little.
 struct CFigures {
-    double mean = 0.0;
-    double best = 1e300;
-    double worst = 0.0;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    double WallMedian() const { return Median(wall); }
+    double CpuMedian() const { return Median(cpu); }
+    static double Median(std::vector<double> values) {
+        if (values.empty()) {
+            return 0.0;
+        }
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
 };
+
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
 
 template <typename Fn>
 CFigures Measure(int rounds, Fn&& fn) {
     CFigures figures;
     for (int r = 0; r < rounds; ++r) {
+        const double cpuStart = CpuMilliseconds();
         const Clock::time_point start = Clock::now();
         fn();
-        const double ms = Milliseconds(Clock::now() - start);
-        figures.mean += ms / rounds;
-        figures.best = std::min(figures.best, ms);
-        figures.worst = std::max(figures.worst, ms);
+        figures.wall.push_back(Milliseconds(Clock::now() - start));
+        figures.cpu.push_back(CpuMilliseconds() - cpuStart);
     }
     return figures;
 }
 
 void Print(const char* what, const CFigures& figures, const char* unit, double scale) {
-    std::printf("%-58s mean %9.3f %s  best %9.3f  worst %9.3f\n", what, figures.mean * scale, unit,
-                figures.best * scale, figures.worst * scale);
+    const auto [best, worst] = std::minmax_element(figures.wall.begin(), figures.wall.end());
+    std::printf("%-58s median wall %9.3f %s  cpu %9.3f  (wall best %9.3f  worst %9.3f, %zu runs)\n", what,
+                figures.WallMedian() * scale, unit, figures.CpuMedian() * scale, *best * scale,
+                *worst * scale, figures.wall.size());
+}
+
+QString LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("?");
+    }
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 }  // namespace
@@ -122,12 +155,37 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 200; ++t) {
         tests.push_back(MakeTest(t + 1, 44000.0 + t * 3.5, 12));
     }
-    const CFigures comparison = Measure(std::max(1, rounds / 4), [&] {
-        TComparisonForm window(nullptr, nullptr, QStringLiteral("Anna Berger"), tests);
-        window.show();
-        QApplication::processEvents();
-    });
+    // The anchor: what the window shows, computed without it (copies of the tests, the selection,
+    // the points and statistics of the first value, both tables). Runs alternate with the window's so
+    // that both see the same state of the machine.
+    const int comparisonRounds = std::max(3, rounds / 4);
+    std::printf("load average before: %s\n", qPrintable(LoadAverage()));
+    CFigures anchor;
+    CFigures comparison;
+    for (int r = 0; r < comparisonRounds; ++r) {
+        const CFigures a = Measure(1, [&] {
+            CZelComparison values(tests);
+            values.Select(CZelComparison::AllMachines(), CZelComparison::AllMovements());
+            const auto points = values.Points(CZelComparison::Measured, true);
+            sink += int(CZelComparison::Statistics(points).Average > 0);
+            sink += int(values.ResultsTable(true).Rows.size());
+            sink += int(values.RecruitmentTable(true).Rows.size());
+        });
+        const CFigures w = Measure(1, [&] {
+            TComparisonForm window(nullptr, nullptr, QStringLiteral("Anna Berger"), tests);
+            window.show();
+            QApplication::processEvents();
+        });
+        anchor.wall.push_back(a.wall.front());
+        anchor.cpu.push_back(a.cpu.front());
+        comparison.wall.push_back(w.wall.front());
+        comparison.cpu.push_back(w.cpu.front());
+    }
+    Print("comparison values of 200 tests, no window (anchor)", anchor, "ms", 1.0);
     Print("opening a comparison of one person with 200 tests", comparison, "ms", 1.0);
+    std::printf("%-58s wall %6.2f  cpu %6.2f\n", "comparison window / anchor (medians)",
+                comparison.WallMedian() / anchor.WallMedian(), comparison.CpuMedian() / anchor.CpuMedian());
+    std::printf("load average after: %s\n", qPrintable(LoadAverage()));
     std::printf("(%d table rows built)\n", sink);
 
     if (!shots.isEmpty()) {
