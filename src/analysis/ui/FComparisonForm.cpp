@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -62,9 +63,16 @@ public:
         const QFontMetricsF metrics(option.font);
         std::vector<std::pair<qreal, int>> widths;
         widths.reserve(std::size_t(rows));
+        // Names, movements, dates and values repeat: each text is measured once.
+        QHash<QString, qreal> measured;
         qreal widest = 0.0;
         for (int row = 0; row < rows; ++row) {
-            const qreal width = metrics.horizontalAdvance(topLevelItem(row)->text(column));
+            const QString text = topLevelItem(row)->text(column);
+            auto known = measured.constFind(text);
+            if (known == measured.constEnd()) {
+                known = measured.insert(text, metrics.horizontalAdvance(text));
+            }
+            const qreal width = *known;
             widest = std::max(widest, width);
             widths.emplace_back(width, row);
         }
@@ -94,6 +102,8 @@ QTreeWidget* ListView(QWidget* parent, const char* name) {
     view->setRootIsDecorated(false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every row is one line in the same font; the view need not measure each one to lay them out.
+    view->setUniformRowHeights(true);
     return view;
 }
 
