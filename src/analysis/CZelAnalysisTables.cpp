@@ -17,15 +17,19 @@ QString RateText(const CAnalysisPerformance& performance, double fraction, bool 
     return rate ? CAnalysisNumbers::Fixed(*rate, 2) : QStringLiteral("-");
 }
 
-QStringList ResultCells(const CAnalysisTest& test, const CAnalysisPerformance& performance, bool metric) {
+QStringList ResultCells(const CAnalysisTest& test, const CAnalysisPerformance& performance, bool metric,
+                        CZelAnalysisTables::EUse use) {
     const double kg = performance.Result;
+    const double measured = Values::Value(test, kg, Values::Measured, metric);
     QStringList cells;
     if (test.HasConversion()) {
-        cells << CAnalysisNumbers::Fixed(Values::Value(test, kg, Values::Measured, metric), 1)
+        // Kilograms as typed; pounds are converted and keep one decimal.
+        cells << (use == CZelAnalysisTables::EUse::Shown && metric ? CAnalysisNumbers::Mark(measured, 1, 2, false)
+                                                                   : CAnalysisNumbers::Fixed(measured, 1))
               << CAnalysisNumbers::Fixed(Values::Value(test, kg, Values::Torque, metric), 2)
               << CAnalysisNumbers::Fixed(Values::Value(test, kg, Values::ActualForce, metric), 2);
     } else {
-        cells << CAnalysisNumbers::General(Values::Value(test, kg, Values::Measured, metric));
+        cells << CAnalysisNumbers::General(measured);
     }
     for (double fraction : Values::kLevels) {
         cells << RateText(performance, fraction, metric);
@@ -76,7 +80,7 @@ QList<QPair<QString, QString>> CZelAnalysisTables::HeaderItems(const CAnalysisTe
 }
 
 CAnalysisTable CZelAnalysisTables::ResultsTable(const CAnalysisTest& test, const CAnalysisTest& best,
-                                                bool metric) {
+                                                bool metric, EUse use) {
     CAnalysisTable table;
     table.Captions << QStringLiteral("Bewegung")
                    << Values::WithUnits(QStringLiteral("Gemessen [kg]"), metric);
@@ -91,7 +95,7 @@ CAnalysisTable CZelAnalysisTables::ResultsTable(const CAnalysisTest& test, const
     const bool repeated = Values::IsRepeated(test, best);
     if (repeated) {
         for (const CAnalysisPerformance& performance : best.Performances) {
-            table.Rows.append({Values::BestLabel(performance, true), ResultCells(test, performance, metric)});
+            table.Rows.append({Values::BestLabel(performance, true), ResultCells(test, performance, metric, use)});
         }
     }
     for (std::size_t i = 0; i < test.Performances.size(); ++i) {
@@ -99,7 +103,7 @@ CAnalysisTable CZelAnalysisTables::ResultsTable(const CAnalysisTest& test, const
         const QString caption = repeated ? QString::number(Values::RepetitionNumber(test, i)) +
                                                QStringLiteral(". ") + performance.MovementName
                                          : performance.MovementName;
-        table.Rows.append({caption, ResultCells(test, performance, metric)});
+        table.Rows.append({caption, ResultCells(test, performance, metric, use)});
     }
     return table;
 }

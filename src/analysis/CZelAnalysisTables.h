@@ -31,9 +31,14 @@ public:
     static QString TestDate(double created);
     static QString LeverArmText(const CAnalysisTest& test, bool metric);
 
+    // Where a table goes: the analysis export keeps its measured force to one decimal as its files
+    // always had it; the window and the printed report show kilograms as measured or typed, with
+    // one or two decimals (a typed 20,45 kg reads "20,45", not "20,4").
+    enum class EUse { Export, Shown };
     // The results table: "Am besten" rows first in a repeated test, then every performance. Without
     // a conversion the two "Tatsächlich" columns are left out.
-    static CAnalysisTable ResultsTable(const CAnalysisTest& test, const CAnalysisTest& best, bool metric);
+    static CAnalysisTable ResultsTable(const CAnalysisTest& test, const CAnalysisTest& best, bool metric,
+                                       EUse use = EUse::Export);
     // The value of a ratio: the actual force, the measured force without a conversion (the unit
     // cancels out).
     static double RatioValue(const CAnalysisTest& best, std::size_t index);

@@ -57,6 +57,23 @@ TEST(AnalysisValues, ResultRowOfOnePerformanceInBothUnits) {
     }
 }
 
+// The window and the report show a typed result as it was typed (at most two decimals, at least
+// one); the analysis export keeps one decimal, as its files always had.
+TEST(AnalysisValues, MeasuredForceShownAsTypedButExportedToOneDecimal) {
+    struct Case {
+        double kg;
+        const char* shown;
+        const char* exported;
+    } cases[] = {{20.45, "20,45", "20,4"}, {42.5, "42,5", "42,5"}, {42.0, "42,0", "42,0"}, {7.126, "7,13", "7,1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kg);
+        const CAnalysisTest test = MakeTest({Performance(1, "Extension links", c.kg, Ramp())});
+        const CAnalysisTest best = Values::BuildBestResultsTest(test);
+        EXPECT_EQ(Tables::ResultsTable(test, best, true, Tables::EUse::Shown).Rows.value(0).Cells.value(0), c.shown);
+        EXPECT_EQ(Tables::ResultsTable(test, best, true).Rows.value(0).Cells.value(0), c.exported);
+    }
+}
+
 // Without the machine's parameter or without a lever arm everything is measured force: the two
 // "Tatsächlich" columns go, the measured value is in general notation, the levels follow it.
 TEST(AnalysisValues, NoConversionFallsBackToMeasuredForce) {

@@ -144,7 +144,7 @@ CZelReportData CZelReports::AnalysisReport(const CAnalysisTest& test, bool metri
     data.TableCaption = QStringLiteral("Durchführungen");
     data.Headings << QStringList{QStringLiteral("Bewegung")};
     data.Headings << ValueHeadings(metric);
-    const CAnalysisTable results = CZelAnalysisTables::ResultsTable(test, best, metric);
+    const CAnalysisTable results = CZelAnalysisTables::ResultsTable(test, best, metric, CZelAnalysisTables::EUse::Shown);
     for (const CAnalysisTable::CRow& row : results.Rows) {
         QStringList cells{row.Caption};
         if (row.Cells.size() >= 9) {

@@ -488,7 +488,7 @@ void TAnalyzeForm::DrawLines() {
 }
 
 void TAnalyzeForm::FillResultsTable() {
-    FillTable(ResultListView, Tables::ResultsTable(m_test, m_best, m_metric));
+    FillTable(ResultListView, Tables::ResultsTable(m_test, m_best, m_metric, Tables::EUse::Shown));
     ResultListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
