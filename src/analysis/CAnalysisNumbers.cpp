@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "platform/CDecimalText.h"
+
 namespace {
 
 QLocale PlainLocale() {
@@ -25,25 +27,7 @@ QString CAnalysisNumbers::Percent(double value) {
 }
 
 QString CAnalysisNumbers::Mark(double value, int minDecimals, int maxDecimals, bool groups) {
-    QLocale locale;
-    if (!groups) {
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    }
-    QString text = locale.toString(value, 'f', maxDecimals);
-    const QString point = locale.decimalPoint();
-    const qsizetype dot = text.lastIndexOf(point);
-    if (dot < 0) {
-        return text;
-    }
-    // Drop trailing zeros down to the smallest number of decimals.
-    qsizetype keep = text.size();
-    while (keep > dot + point.size() + minDecimals && text.at(keep - 1) == QLatin1Char('0')) {
-        --keep;
-    }
-    if (keep == dot + point.size()) {
-        keep = dot;
-    }
-    return text.left(keep);
+    return CDecimalText::Text(value, minDecimals, maxDecimals, groups);
 }
 
 QString CAnalysisNumbers::ChartValue(double value) {

@@ -1,12 +1,12 @@
 #include "testrun/CTestRules.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/CDayNumber.h"
+#include "platform/CDecimalText.h"
 #include "settings/CZelConversions.h"
 
 QString CTestRules::DefaultTestName(const QString& firstName, const QString& lastName, double created,
@@ -72,21 +72,8 @@ QString CTestRules::UnitText(bool imperial) {
 }
 
 QString CTestRules::ResultText(double value, int maxDecimals) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    const int decimals = std::max(1, maxDecimals);
-    QString text = locale.toString(value, 'f', decimals);
-    // Trailing zeros go, down to the one decimal that always stays.
-    const QString point = locale.decimalPoint();
-    const qsizetype dot = text.lastIndexOf(point);
-    if (dot < 0) {
-        return text;
-    }
-    qsizetype keep = text.size();
-    while (keep > dot + point.size() + 1 && text.at(keep - 1) == QLatin1Char('0')) {
-        --keep;
-    }
-    return text.left(keep);
+    // One decimal always stays.
+    return CDecimalText::Text(value, 1, std::max(1, maxDecimals), false);
 }
 
 QString CTestRules::MeasuredText(double maximumKg, bool imperial) {
