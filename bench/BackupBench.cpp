@@ -34,6 +34,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "db/CSqlStatement.h"
 #include "db/CSqlTransaction.h"
 #include "db/CZelDatabase_SQLite.h"
@@ -42,6 +43,9 @@
 #include "platform/CQuietUserDialogs.h"
 
 namespace {
+
+using BenchFigures::ThreadCpuMs;
+using BenchFigures::Median;
 
 class CBenchProgress final : public CaBackupProgress {
 public:
@@ -81,18 +85,6 @@ double CpuMs(int who) {
     ::getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double ThreadCpuMs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
 }
 
 bool Generate(const QString& path, qint64 bytes) {

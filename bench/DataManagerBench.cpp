@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "platform/CQuietUserDialogs.h"
@@ -50,6 +51,9 @@
 #include "records/CZelTestPerformanceDataCtrl.h"
 
 namespace {
+
+using BenchFigures::LoadAverage;
+using BenchFigures::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -81,23 +85,6 @@ double CpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// The first three fields of /proc/loadavg.
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS").

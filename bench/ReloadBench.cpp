@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "browser/CZelBDBBrowserCtrl.h"
 #include "browser/FBaseDBBrowserForm.h"
 #include "data/CZelBDataManager.h"
@@ -37,21 +38,12 @@
 
 namespace {
 
+using BenchFigures::ThreadCpuMs;
+using BenchFigures::Median;
+
 constexpr int kGroups = 200;
 constexpr int kPersons = 10000;
 constexpr int kTests = 100000;
-
-double ThreadCpuMs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
 
 bool Generate(const QString& path) {
     QFile::remove(path);

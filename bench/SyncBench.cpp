@@ -31,12 +31,18 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include "BenchFigures.h"
 #include "data/CZelBDataManager.h"
 #include "db/CZelDatabase_SQLite.h"
 #include "maintenance/CZelDatabaseMerge.h"
 #include "platform/CQuietUserDialogs.h"
 
 namespace {
+
+using BenchFigures::ProcessCpuSeconds;
+using BenchFigures::ChildrenCpuSeconds;
+using BenchFigures::LoadAverage;
+using BenchFigures::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -78,36 +84,6 @@ int Rows(CZelBDataManager& manager, const char* table) {
     }
     sqlite3_finalize(stmt);
     return count;
-}
-
-// CPU seconds of this process, and of the children it waited for.
-double OwnCpu() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double ChildrenCpu() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 void Remove(const QString& file) {
@@ -180,7 +156,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         // The anchor: the file copied and on the disk.
         Remove(copied);
-        double childCpu = ChildrenCpu();
+        double childCpu = ChildrenCpuSeconds();
         start = Clock::now();
         if (QProcess::execute(QStringLiteral("sh"),
                               {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), sending,
@@ -188,7 +164,7 @@ int main(int argc, char** argv) {
             Fail("the file cannot be copied with cp and sync");
         }
         const double copyS = Seconds(Clock::now() - start);
-        const double copyCpuS = ChildrenCpu() - childCpu;
+        const double copyCpuS = ChildrenCpuSeconds() - childCpu;
         Remove(copied);
 
         receiver.reset();
@@ -200,12 +176,12 @@ int main(int argc, char** argv) {
         }
         commits = 0;
         sqlite3_commit_hook(receiver->GetDatabase().GetHandle(), &CountCommit, &commits);
-        const double cpu = OwnCpu();
+        const double cpu = ProcessCpuSeconds();
         start = Clock::now();
         CZelDatabaseMerge merge(*sender, *receiver);
         merged = merge.Run() && merged;
         const double mergeS = Seconds(Clock::now() - start);
-        const double mergeCpuS = OwnCpu() - cpu;
+        const double mergeCpuS = ProcessCpuSeconds() - cpu;
         firstCommits = commits;
         counts = merge.Counts();
         copyWall.push_back(copyS);
