@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "analysis/CAnalysisNumbers.h"
-#include "analysis/CAxisScale.h"
+#include "platform/CAxisScale.h"
 #include "analysis/CChartPalette.h"
 #include "analysis/CDisplayCaptions.h"
 #include "analysis/CMovementLabels.h"

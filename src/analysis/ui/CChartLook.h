@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "analysis/CAxisScale.h"
+#include "platform/CAxisScale.h"
 
 class QAbstractAxis;
 class QChart;

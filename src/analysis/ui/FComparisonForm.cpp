@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "analysis/CAnalysisNumbers.h"
-#include "analysis/CAxisScale.h"
+#include "platform/CAxisScale.h"
 #include "analysis/CChartPalette.h"
 #include "analysis/CDisplayCaptions.h"
 #include "analysis/report/CZelReportCharts.h"

@@ -23,10 +23,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <cmath>
 
 #include "device/CDeviceSearchSwitch.h"
 #include "device/COMThread.h"
+#include "platform/CAxisScale.h"
 #include "device/CaPortSearchThread.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
@@ -83,16 +83,9 @@ QWidget* WithUnit(QWidget* parent, QLabel* number, const QString& unit) {
     return box;
 }
 
-// The distance of about five marks up to top: 1, 2 or 5 times a power of ten, at least 1.
+// The distance of about five round marks up to top, at least 1.
 double RoundStep(double top) {
-    const double rough = std::max(1.0, top / 5);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= rough) {
-            return factor * power;
-        }
-    }
-    return 10 * power;
+    return CAxisScale::NiceStep(std::max(1.0, top / 5));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <vector>
 
 // A value axis with round marks: from Min to Max in steps of Step, every step 1, 2 or 5 times a
-// power of ten, so that the marks read 0, 20, 40 ... and never 61,5 or 36,7. The windows and the
-// reports draw their value axes with it.
+// power of ten, so that the marks read 0, 20, 40 ... and never 61,5 or 36,7. The windows, the live
+// chart of a recording and the reports draw their value axes with it.
 struct CAxisScale {
     double Min = 0.0;
     double Max = 1.0;

@@ -1,4 +1,4 @@
-#include "analysis/CAxisScale.h"
+#include "platform/CAxisScale.h"
 
 #include <algorithm>
 #include <cmath>
