@@ -143,18 +143,6 @@ std::pair<double, double> CZelComparison::BottomAxis() const {
     return {0.7, m_selection.empty() ? 2.3 : double(m_selection.size()) + 0.3};
 }
 
-std::pair<double, double> CZelComparison::LeftAxis(const std::vector<CPoint>& points) {
-    if (points.empty()) {
-        return {0.0, 1.0};
-    }
-    const auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                                 [](const CPoint& a, const CPoint& b) { return a.Y < b.Y; });
-    // The margin grows away from zero on both sides, so a negative value is never cut off.
-    const double minimum = low->Y < 0.0 ? low->Y * 1.3 - 1.0 : low->Y * 0.7 - 1.0;
-    const double maximum = high->Y < 0.0 ? high->Y * 0.7 + 1.0 : high->Y * 1.3 + 1.0;
-    return {minimum, maximum};
-}
-
 CAnalysisTable CZelComparison::ResultsTable(bool metric) const {
     CAnalysisTable table;
     table.Captions = EntryCaptions();

@@ -71,8 +71,6 @@ public:
 
     // 0.7 to n + 0.3 (2.3 without entries).
     std::pair<double, double> BottomAxis() const;
-    // Around the plotted values with a margin, a negative value included; 0 to 1 without points.
-    static std::pair<double, double> LeftAxis(const std::vector<CPoint>& points);
 
     // "#", "Person", "Bewegung", "Datum", measured, torque, actual force; one row per entry.
     CAnalysisTable ResultsTable(bool metric) const;

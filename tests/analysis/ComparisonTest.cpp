@@ -105,24 +105,6 @@ TEST(Comparison, UnplottedEntries) {
     EXPECT_DOUBLE_EQ(empty.Average, 0.0);
     EXPECT_FALSE(empty.BestEntry);
     EXPECT_FALSE(empty.WorstEntry);
-    EXPECT_EQ(CZelComparison::LeftAxis(nothing), std::make_pair(0.0, 1.0));
-}
-
-// The left axis leaves a margin on both sides, also below a negative value.
-TEST(Comparison, LeftAxis) {
-    struct Case {
-        std::vector<double> values;
-        double minimum, maximum;
-    } cases[] = {{{10, 20}, 6, 27}, {{-10, 5}, -14, 7.5}, {{-10, -5}, -14, -2.5}};
-    for (const Case& c : cases) {
-        std::vector<CZelComparison::CPoint> points;
-        for (double value : c.values) {
-            points.push_back({0.0, value, 0});
-        }
-        const auto [minimum, maximum] = CZelComparison::LeftAxis(points);
-        EXPECT_DOUBLE_EQ(minimum, c.minimum);
-        EXPECT_DOUBLE_EQ(maximum, c.maximum);
-    }
 }
 
 // The results table in both units: pounds but for the torque, and "-" without a conversion.
