@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -163,8 +164,10 @@ protected:
 
     QString Pdf(const CZelReportData& data) {
         const QString path = folder.File(QStringLiteral("bericht.pdf"));
+        // MYODEX_KEEP_PDF=folder keeps every report a test prints there, numbered, to be looked at.
         if (qEnvironmentVariableIsSet("MYODEX_KEEP_PDF")) {
-            CZelReports::SavePdf(data, qEnvironmentVariable("MYODEX_KEEP_PDF"));
+            CZelReports::SavePdf(data, QDir(qEnvironmentVariable("MYODEX_KEEP_PDF"))
+                                           .filePath(QStringLiteral("bericht-%1.pdf").arg(++kept)));
         }
         EXPECT_TRUE(CZelReports::SavePdf(data, path));
         return path;
@@ -175,6 +178,7 @@ protected:
     }
 
     CTempFolder folder;
+    int kept = 0;
 };
 
 // The first page of the results with their column headings ("Bewegung"), 0 for none.
