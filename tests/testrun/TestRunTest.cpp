@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -520,6 +521,19 @@ TEST_F(TestRunTest, ManualEntryStoresTheTypedResultsWithoutCurves) {
     EXPECT_EQ(fields[3]->y() - fields[0]->y(), 74);
     EXPECT_EQ(fields[1]->x() - fields[0]->x(), 110);
     EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
+    // The captions above the fields keep the side word: it is all that tells the rows apart.
+    for (const auto& [label, side] : {std::pair{"M0_0Label", "links"}, std::pair{"M1_2Label", "rechts"}}) {
+        const QLabel* caption = form.findChild<QLabel*>(QString::fromLatin1(label));
+        ASSERT_NE(caption, nullptr) << label;
+        const QString text = caption->text();
+        EXPECT_TRUE(text.split(QRegularExpression(QStringLiteral("\\s+"))).contains(QString::fromLatin1(side)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026)) || text.contains(QStringLiteral("..."))) << text.toStdString();
+        EXPECT_LE(caption->fontMetrics().boundingRect(caption->rect(), Qt::TextWordWrap, text).height(),
+                  caption->height())
+            << text.toStdString();
+        EXPECT_LE(caption->geometry().bottom(), fields[0]->y() + (label[1] - '0') * 74) << label;
+    }
 
     // Saving with nothing usable typed stores nothing.
     Type(fields[1], QStringLiteral("-5"));

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "analysis/CMovementLabels.h"
 #include "platform/CDayNumber.h"
 #include "platform/CaUserDialogs.h"
 #include "records/CZelMachine.h"
@@ -116,19 +118,27 @@ void TManualTestForm::BuildEntryFields() {
         const QString prefix = QStringLiteral("M%1_%2").arg(row).arg(column);
         const int left = kFirstLeft + 110 * column - kAreaLeft;
         const int top = kFirstTop + 74 * row - kAreaTop;
-        const QString caption =
-            QString::number(column + 1) + QStringLiteral(". ") +
-            (performance->GetMovement() ? performance->GetMovement()->MovementName : QString());
+        const QString order = QString::number(column + 1) + QStringLiteral(". ");
+        const QString name = performance->GetMovement() ? performance->GetMovement()->MovementName : QString();
         auto* label = new QLabel(m_fieldArea);
         label->setObjectName(prefix + QStringLiteral("Label"));
-        label->setGeometry(left, top, 106, 16);
-        // The next column starts 110 pixels on: a long name ends in "..." and shows whole as a tip.
-        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, label->width()));
-        label->setToolTip(caption);
+        // The next column starts 110 pixels on, so the name wraps onto a second line; a name that
+        // needs more is shortened by its other words, never by the side word that tells left from
+        // right, and shows whole as a tip.
+        label->setGeometry(left, top, 106, 2 * label->fontMetrics().lineSpacing());
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        const QRect room = label->rect();
+        const QFontMetrics metrics = label->fontMetrics();
+        label->setText(order + CMovementLabels::Fitted(name, [&](const QString& text) {
+                           return metrics.boundingRect(room, Qt::TextWordWrap, order + text).height() <=
+                                  room.height();
+                       }));
+        label->setToolTip(order + name);
         label->show();
         auto* field = new QLineEdit(m_fieldArea);
         field->setObjectName(prefix + QStringLiteral("Edit"));
-        field->setGeometry(left, top + 16, 65, 24);
+        field->setGeometry(left, label->geometry().bottom() + 1, 65, 24);
         field->setValidator(new QRegularExpressionValidator(number, field));
         connect(field, &QLineEdit::textEdited, this, [this] { ContinueBitBtn->setEnabled(true); });
         // A finished entry reads as the result is shown everywhere else: 42 as "42,0".
@@ -141,7 +151,7 @@ void TManualTestForm::BuildEntryFields() {
         m_labels.push_back(label);
         m_fields.push_back(field);
         width = std::max(width, left + 110);
-        height = std::max(height, top + 50);
+        height = std::max(height, field->geometry().bottom() + 10);
     }
     m_fieldArea->resize(width, height);
     ContinueBitBtn->setEnabled(false);
