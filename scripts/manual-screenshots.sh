@@ -3,6 +3,9 @@
 #
 #   bash scripts/manual-screenshots.sh [BUILD_FOLDER]        (default: build)
 #
+# MYODEX_SCREEN=1600x1000 takes them on a larger screen and MYODEX_SHOTS=FOLDER writes them elsewhere
+# (to look at the windows on another screen size without touching the manual's pictures).
+#
 # The program runs on a virtual X display (Xvfb) with its own temporary documents, settings and
 # database, and talks to the unit simulator of the same build; xdotool drives it like a user would:
 # first start, settings, machine list, a group with two persons, the service windows. Each window is
@@ -11,12 +14,14 @@
 # the program grows; the manual only shows pictures that exist.
 #
 # Needs: Xvfb, xdotool, ImageMagick (import, convert). Nothing outside the temporary folder and
-# docs/manual/images is touched. The coordinates below are those of the 1280 x 800 screen used here.
+# docs/manual/images (or MYODEX_SHOTS) is touched. The coordinates below are those of the 1280 x 800
+# screen; the windows they click keep their places on a larger one.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-out=$root/docs/manual/images
+out=${MYODEX_SHOTS:-$root/docs/manual/images}
+screen=${MYODEX_SCREEN:-1280x800}
 program=$build/myodex
 simulator=$build/tools/myodex-unit-sim
 
@@ -43,7 +48,7 @@ trap cleanup EXIT
 # A display number nobody uses.
 number=90
 while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$number"
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
@@ -51,13 +56,29 @@ for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep
 "$simulator" --link "$work/unit" --peak 62 > "$work/simulator.log" 2>&1 &
 pids+=($!)
 
-mkdir -p "$work/home" "$work/Dokumente" "$work/Gemeinsam" "$work/data" "$out"
+# The windows show folders (documents, backup, logos, the database file). So that the pictures show
+# those of a typical installation and nothing of the machine they were made on, the program runs in
+# a mount namespace of its own where the temporary folder is seen as /home (the user "anwender") and
+# a copy of the pictures as /opt/myodex. Where namespaces are not allowed, it runs with the
+# temporary folder's own paths.
+mkdir -p "$work/home/anwender/Dokumente" "$work/home/anwender/Öffentlich" "$work/home/anwender/.local" \
+  "$work/opt/myodex" "$out"
+cp -r "$build/Images" "$work/opt/myodex/"
+home=/home/anwender
+data=/opt/myodex
+wrap=(unshare --user --map-root-user --mount sh -c 'mount --bind "$0/home" /home && mount --bind "$0/opt" /opt && shift && exec "$@"' "$work" --)
+if ! "${wrap[@]}" true 2> /dev/null; then
+  echo "manual-screenshots: no mount namespace here; the pictures show the temporary folder's paths" >&2
+  wrap=()
+  home=$work/home/anwender
+  data=$work/opt/myodex
+fi
 start_program() {
-  env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work" DISPLAY="$DISPLAY" \
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work" DISPLAY="$DISPLAY" \
     LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb \
-    MYODEX_DOCUMENTS="$work/Dokumente" MYODEX_COMMON_DOCUMENTS="$work/Gemeinsam" \
-    MYODEX_DATA_DIR="$work/data" MYODEX_SERIAL_PORTS="$work/unit" \
-    "$program" > "$work/program.log" 2>&1 &
+    MYODEX_DOCUMENTS="$home/Dokumente" MYODEX_COMMON_DOCUMENTS="$home/Öffentlich" \
+    MYODEX_DATA_DIR="$home/.local/myodex" MYODEX_PROGRAM_DATA="$data" MYODEX_SERIAL_PORTS="$work/unit" \
+    "${wrap[@]}" "$program" > "$work/program.log" 2>&1 &
   pids+=($!)
 }
 
@@ -267,20 +288,44 @@ database_windows() {
   click "$main" 48 45
 }
 
-# One measured performance: Messen, the countdown and the recording, then the answer to the question.
-measure() {
-  local main=$1 id=$2 name=$3 box
-  focus "$id"
-  click "$id" 596 500
-  box=$(message_box "$main" 30) || return 1
-  focus "$box"; press Return
-  sleep 1
-  # Taken once the question is answered: the box would hide part of the window.
-  if [[ -n $name ]]; then shot "$id" "$name"; fi
+# The size of a window as "WIDTH HEIGHT".
+size() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "$WIDTH $HEIGHT"
 }
 
-# A test of Anna Berg on the Chest Press with two contractions, measured on the simulator, then
-# one typed in by hand; the first one's analysis, report and the comparison of both.
+# Clicks the step button of the test window ("Messen", "Speichern"), which keeps its place at the
+# window's lower right corner whatever the window's size.
+step_button() {
+  local w h
+  read -r w h < <(size "$1")
+  click "$1" $((w - 188)) $((h - 24))
+}
+
+# One measured performance: Messen, the countdown and the recording, then the answer to the
+# question under the chart (Return answers "Ja"); with a name, the window is taken at the question,
+# with a second one also in the middle of the recording.
+measure() {
+  local id=$1 name=$2 recording=${3:-}
+  focus "$id"
+  step_button "$id"
+  # Five seconds of countdown, five of recording; the simulator's contraction starts 5.5 s after the
+  # click and holds its peak from 6.3 s on.
+  if [[ -n $recording ]]; then
+    sleep 7.2
+    shot "$id" "$recording" 0
+    sleep 3.5
+  else
+    sleep 11
+  fi
+  if [[ -n $name ]]; then shot "$id" "$name" 0.3; fi
+  focus "$id"; press Return
+  sleep 1
+}
+
+# A test of Anna Berg on the Chest Press with two contractions for each side, measured on the
+# simulator; its analysis (bars, lines, the comparison of the sides) and the report's preview.
 test_run() {
   local main id lever save
   main=$(main_id) || return 1
@@ -298,45 +343,38 @@ test_run() {
     shot "$lever" hebelarm
     focus "$lever"; press Return
   fi
-  measure "$main" "$id" "" || return 1
-  measure "$main" "$id" "" || return 1
-  measure "$main" "$id" "" || return 1
-  measure "$main" "$id" testdurchfuehrung || return 1
-  import -window root /tmp/t5.png
-  click "$id" 596 500
+  measure "$id" ""
+  measure "$id" "" testdurchfuehrung-messung
+  measure "$id" ""
+  measure "$id" testdurchfuehrung
+  step_button "$id"
   save=$(window "Test speichern" 10) || return 1
   shot "$save" test-speichern
   focus "$save"; press Return
   gone "Test speichern"
 
-  # The analysis opens by itself; without a window manager it lies over the main window's tool
-  # bar, so it is moved aside for the print preview.
+  # The analysis opens by itself below the main window's menu and tool bar: lines, then the
+  # comparison of the movements on its second page.
   id=$(window "Analyse" 20) || return 1
-  click "$id" 642 184
+  shot "$id" analyse-balken 1.5
+  click "$id" 931 184
   shot "$id" analyse 1.5
-  click "$id" 140 534
-  click "$id" 796 184
+  click "$id" 140 657
   shot "$id" analyse-vergleich 1.5
-  xdotool windowmove "$id" 400 260
-  sleep 1
   click "$main" 806 45
   local preview box
-  if preview=$(window "Bericht.*Vorschau." 10); then
+  if preview=$(window "Testbericht .Vorschau." 10); then
     shot "$preview" bericht-vorschau 3
     focus "$preview"; press Escape
   elif box=$(message_box "$main" 3); then
     focus "$box"; press Return
   fi
-  xdotool windowmove "$id" 1280 0
+  xdotool windowmove "$id" "${screen%x*}" 0
   sleep 1
-  click "$main" 997 45
-  if id=$(window "Tests vergleichen" 20); then
-    shot "$id" vergleich 2
-    xdotool windowmove "$id" 1280 0
-  fi
 }
 
-# A second test of Anna Berg, typed in by hand.
+# A further test of Anna Berg, typed in by hand: two contractions for each side, left then right;
+# with a name, the window is taken with the values typed.
 manual_test() {
   local main id lever
   main=$(main_id) || return 1
@@ -354,15 +392,27 @@ manual_test() {
   fi
   sleep 1
   # The values are typed with the decimal comma of the German locale the program runs in.
-  click "$id" 296 203; write "58,5"
-  click "$id" 406 203; write "60"
-  click "$id" 296 277; write "57"
-  click "$id" 406 277; write "61,5"
-  shot "$id" manuelle-eingabe
+  click "$id" 296 222; write "$1"
+  click "$id" 406 222; write "$2"
+  click "$id" 296 296; write "$3"
+  click "$id" 406 296; write "$4"
+  if [[ -n ${5:-} ]]; then shot "$id" "$5"; fi
   click "$id" 586 494
   id=$(window "Test speichern" 10) || return 1
   focus "$id"; press Return
   gone "Test speichern"
+}
+
+# The comparison of Anna Berg's three tests.
+comparison() {
+  local main id
+  main=$(main_id) || return 1
+  sleep 1
+  click "$main" 520 94
+  click "$main" 997 45
+  id=$(window "Tests vergleichen" 20) || return 1
+  shot "$id" vergleich 2
+  xdotool windowmove "$id" "${screen%x*}" 0
 }
 
 start_program
@@ -373,4 +423,6 @@ step main_window
 step service_windows
 step database_windows
 step test_run
-step manual_test
+step manual_test "58,5" "60" "57" "61,5" manuelle-eingabe
+step manual_test "64" "66,5" "61" "63,5"
+step comparison
