@@ -125,6 +125,24 @@ shot() {
   echo "manual-screenshots: $(basename "$file") ($caption)"
 }
 
+# The size of a window as "WIDTH HEIGHT".
+size() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "$WIDTH $HEIGHT"
+}
+
+# Clicks a point given from the window's lower right corner: the buttons there keep their place
+# when the window is larger on a larger screen.
+corner_click() {
+  local w h
+  read -r w h < <(size "$1")
+  click "$1" $((w - $2)) $((h - $3))
+}
+
+# Clicks the step button of the test window ("Messen", "Speichern").
+step_button() { corner_click "$1" 188 24; }
+
 # Runs one step; a step whose window does not come is skipped with its message.
 step() { "$@" || echo "manual-screenshots: step $1 left out" >&2; }
 
@@ -151,7 +169,7 @@ machine_list() {
   for y in 36 148 190 372 442; do click "$id" 42 "$y"; done
   click "$id" 110 162
   shot "$id" geraeteliste
-  click "$id" 1100 657
+  corner_click "$id" 52 23
   gone "Geräteliste"
 }
 
@@ -288,21 +306,6 @@ database_windows() {
   click "$main" 48 45
 }
 
-# The size of a window as "WIDTH HEIGHT".
-size() {
-  local WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-  echo "$WIDTH $HEIGHT"
-}
-
-# Clicks the step button of the test window ("Messen", "Speichern"), which keeps its place at the
-# window's lower right corner whatever the window's size.
-step_button() {
-  local w h
-  read -r w h < <(size "$1")
-  click "$1" $((w - 188)) $((h - 24))
-}
-
 # One measured performance: Messen, the countdown and the recording, then the answer to the
 # question under the chart (Return answers "Ja"); with a name, the window is taken at the question,
 # with a second one also in the middle of the recording.
@@ -361,6 +364,8 @@ test_run() {
   shot "$id" analyse 1.5
   click "$id" 140 657
   shot "$id" analyse-vergleich 1.5
+  # Elsewhere than the manual, the whole screen too: where the analysis opened beside the main window.
+  if [[ -n ${MYODEX_SHOTS:-} ]]; then import -window root "$out/bildschirm-analyse.png"; fi
   click "$main" 806 45
   local preview box
   if preview=$(window "Testbericht .Vorschau." 10); then
