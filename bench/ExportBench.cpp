@@ -57,6 +57,23 @@ long Scan(sqlite3* db) {
     return sum == 1 ? -rows : rows;
 }
 
+// Writes as many bytes as an export wrote into a new file, a megabyte at a time, and removes it: what
+// the system alone charges for taking that much text into its cache. On a virtual machine that hands
+// freed memory back to its host, every page of a new file costs a fault on the host, which can weigh
+// more than the export's own work; this shows that share beside the figures.
+void WriteBytes(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Fail("the comparison file cannot be written");
+    }
+    const QByteArray chunk(1 << 20, '7');
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+    }
+    file.close();
+    QFile::remove(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +150,7 @@ int main(int argc, char** argv) {
         CResultsExport::EKind kind;
         const char* name;
     } kinds[] = {{CResultsExport::RawData, "Raw Data"}, {CResultsExport::Results, "Results"}};
-    std::vector<double> scanWall, scanCpu;
+    std::vector<double> scanWall, scanCpu, writeCpu;
     std::vector<double> wall[2], cpu[2], wallRatio[2], cpuRatio[2];
     double megabytes[2] = {0, 0};
     int failures = 0;
@@ -164,6 +181,13 @@ int main(int argc, char** argv) {
             if (!keep) {
                 QFile::remove(target);
             }
+            if (kinds[k].kind == CResultsExport::RawData) {
+                const Cost write = Measure([&] {
+                    WriteBytes(QDir(p.dir).filePath(QStringLiteral("bytes.tmp")), qint64(megabytes[k] * 1048576.0));
+                });
+                writeCpu.push_back(write.cpuMs);
+                std::printf(" | as many bytes written %6.0f ms CPU", write.cpuMs);
+            }
         }
         std::printf(" | load %s\n", LoadAverage().c_str());
         std::fflush(stdout);
@@ -175,6 +199,8 @@ int main(int argc, char** argv) {
                     megabytes[k], Median(cpu[k]), Median(wall[k]), Median(cpuRatio[k]), Median(wallRatio[k]),
                     kinds[k].kind == CResultsExport::RawData ? "  (target: CPU <= 3 x)" : "");
     }
+    std::printf("  writing as many bytes as Raw Data %10.0f ms CPU (the system's share, for comparison)\n",
+                Median(writeCpu));
     std::printf("  load average after                   %s\n", LoadAverage().c_str());
     std::printf("  memory after the load (VmRSS)        %10.1f MB\n", rssAfterLoadKb / 1024.0);
     std::printf("  peak memory (VmHWM)                  %10.1f MB (target < 200)\n",
