@@ -495,6 +495,54 @@ CAnalysisTest BothSides() {
     return AnalysisTestData::MakeTest(std::move(performances));
 }
 
+// Nine movements of both sides: the names under the bars no longer fit across at the window's
+// usual size, so they stand upright, shortened by their other words, each with its side word whole
+// and within the 40 % of the chart's height beyond which the chart cuts them.
+TEST_F(AnalysisWindowTest, NamesOfManyMovementsStandUprightWithTheirSideWord) {
+    using AnalysisTestData::Performance;
+    using AnalysisTestData::Ramp;
+    const QStringList names = {"Extension links",  "Extension rechts", "Flexion links",
+                               "Flexion rechts",   "Abduktion links",  "Abduktion rechts",
+                               "Adduktion links",  "Innenrotation rechts", "Außenrotation rechts"};
+    std::vector<CAnalysisPerformance> performances;
+    int movement = 1;
+    for (const QString& name : names) {
+        for (double result : {40.0 + movement, 42.0 + movement}) {
+            performances.push_back(Performance(movement, name, result, Ramp()));
+        }
+        ++movement;
+    }
+    TAnalyzeForm window(nullptr, &mainCtrl, AnalysisTestData::MakeTest(std::move(performances)));
+    window.resize(1180, 700);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }, 5000));
+    QApplication::processEvents();
+    QChart* chart = window.ResultChart->chart();
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->labelsAngle(), -90);
+    const QStringList categories = axis->categories();
+    ASSERT_EQ(categories.size(), names.size());
+    const QFontMetricsF metrics(axis->labelsFont());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = categories[i].mid(categories[i].lastIndexOf(QStringLiteral("<br>")) + 4);
+        const QString side = names[i].section(QLatin1Char(' '), -1);
+        EXPECT_TRUE(name.endsWith(QLatin1Char(' ') + side)) << name.toStdString();
+        EXPECT_FALSE(name.contains(QChar(0x2026))) << name.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(name), 0.4 * chart->size().height()) << name.toStdString();
+    }
+    // Two names stand across, whole.
+    TAnalyzeForm two(nullptr, &mainCtrl, Reloaded(*stored));
+    two.resize(1180, 700);
+    two.show();
+    QApplication::processEvents();
+    auto* across = qobject_cast<QBarCategoryAxis*>(two.ResultChart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->labelsAngle(), 0);
+    EXPECT_EQ(across->categories(),
+              QStringList({QStringLiteral("Extension links"), QStringLiteral("Flexion links")}));
+}
+
 // Left and right on one machine: the bars and the lines name the two sides differently where the
 // whole names do not fit, and every left colour is darker than every right one (apart also in grey).
 TEST_F(AnalysisWindowTest, LeftAndRightAreToldApart) {

@@ -46,6 +46,9 @@ using Values = CZelAnalysisValues;
 using Tables = CZelAnalysisTables;
 
 const QString kBestPrefix = QStringLiteral("Am besten ");
+// The share of a bar's width a name under it may take, and of the chart's height an upright one.
+constexpr qreal kNameShare = 0.8;
+constexpr qreal kUprightShare = 0.3;
 
 QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title, const QStringList& items,
                       QButtonGroup*& group) {
@@ -308,8 +311,25 @@ void TAnalyzeForm::FitResultChart() {
     m_fitting = true;
     if (m_barAxis) {
         // The whole name under its bar where it fits, the short form with its side word where not.
-        const qreal width = m_resultChart->plotArea().width() / std::max<qsizetype>(1, m_barNames.size()) - 6;
-        QStringList labels = CChartLook::FitNames(m_barNames, m_barAxis->labelsFont(), width);
+        // The chart keeps some of a bar's width clear beside its name and cuts a name that takes
+        // more, so names are fitted to most of the width. Where even the shortest forms do not fit
+        // (many movements, a small copy for the report), the names stand upright under their bars,
+        // fitted to the height the chart gives its names: it cuts them beyond 40 % of its own.
+        const QFont& font = m_barAxis->labelsFont();
+        const qreal width =
+            (m_resultChart->plotArea().width() / std::max<qsizetype>(1, m_barNames.size()) - 6) * kNameShare;
+        const QFontMetricsF metrics(font);
+        QStringList labels = CChartLook::FitNames(m_barNames, font, width);
+        const bool upright = std::any_of(labels.begin(), labels.end(), [&](const QString& label) {
+            return metrics.horizontalAdvance(label) > width;
+        });
+        if (upright) {
+            labels = CChartLook::FitNames(m_barNames, font, m_resultChart->size().height() * kUprightShare);
+        }
+        const int angle = upright ? -90 : 0;
+        if (m_barAxis->labelsAngle() != angle) {
+            m_barAxis->setLabelsAngle(angle);
+        }
         if (m_repeated) {
             for (QString& label : labels) {
                 label = kBestPrefix.trimmed() + QStringLiteral("<br>") + label.toHtmlEscaped();
