@@ -119,7 +119,10 @@ int main(int argc, char* argv[]) {
                                         "50");
     const QCommandLineOption noiseOption("noise", "Noise of the force in kg (default 0.3).", "kg", "0.3");
     const QCommandLineOption onsetOption(
-        "onset", "Seconds from Go to the start of the contraction (default 5.5).", "s", "5.5");
+        QStringList{"onset", "start"},
+        "Seconds from Go to the start of the contraction (default 5.5; --start is the same option). "
+        "The recording begins after the 5 s lead-in, so a value below 5 starts the contraction early.",
+        "s", "5.5");
     const QCommandLineOption plateauOption("plateau", "Seconds the peak is held (default 2).", "s", "2");
     const QCommandLineOption batteryOption("battery", "Value of the battery register 42 (default 2350).",
                                            "value", "2350");
