@@ -45,6 +45,24 @@ CZelPerformance* CMeasurementSteps::Current() const {
     return m_items[size_t(m_current)].Performance;
 }
 
+QVector<double> CMeasurementSteps::AcceptedResultsOfCurrentMovement() const {
+    QVector<double> results;
+    const CZelPerformance* current = Current();
+    if (!current) {
+        return results;
+    }
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const CZelPerformance* performance = m_items[i].Performance;
+        // Done marks what was accepted and not taken back: going back takes the mark away.
+        if (int(i) != m_current && m_items[i].Mark == EMark::Done &&
+            performance->GetMovement() == current->GetMovement() &&
+            performance->GetResult() != CZelPerformance::kNoResult) {
+            results << performance->GetResult();
+        }
+    }
+    return results;
+}
+
 QString CMeasurementSteps::CurrentMovementName() const {
     const CZelPerformance* performance = Current();
     return performance && performance->GetMovement() ? performance->GetMovement()->MovementName : QString();

@@ -37,6 +37,10 @@ public:
     const std::vector<Item>& Items() const { return m_items; }
     int CurrentIndex() const { return m_current; }
     CZelPerformance* Current() const;
+    // The results (kg) of the performances accepted so far with the current performance's movement,
+    // the current one not among them: what a new recording of it is compared with. A refused
+    // recording never became a result, and a skipped performance has none.
+    QVector<double> AcceptedResultsOfCurrentMovement() const;
     // The current movement's name and the text for the person; empty without a movement.
     QString CurrentMovementName() const;
     QString CurrentMovementInfo() const;

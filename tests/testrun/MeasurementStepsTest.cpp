@@ -161,6 +161,54 @@ TEST(MeasurementStepsTest, AListWithoutAResultEndsWithNothingToSave) {
     ExpectOffer(steps, {true, false, true, true, EHelp::Done}, "measured after going back");
 }
 
+// A new recording is compared with the accepted results of its own movement only: a refused
+// recording, a skipped performance, the other movement's results and a result taken back by going
+// back never count.
+TEST(MeasurementStepsTest, ARecordingIsComparedWithTheAcceptedResultsOfItsMovementOnly) {
+    CZelMachine machine = MachineWith({"Extension", "Flexion"});
+    CMeasurementSteps steps;
+    steps.Build(nullptr, &machine, 3);
+    struct Step {
+        const char* what;
+        char action;  // a = accept result, r = refuse, s = skip, b = back
+        double result;
+        QVector<double> compared;  // for the performance current afterwards
+    };
+    const Step script[] = {
+        {"at the start", ' ', 0, {}},
+        {"1. Extension accepted", 'a', 50, {50}},
+        {"2. Extension refused", 'r', 0, {50}},
+        {"2. Extension skipped", 's', 0, {50}},
+        {"3. Extension accepted", 'a', 40, {}},
+        {"1. Flexion accepted", 'a', 30, {30}},
+        {"back to 1. Flexion: its result is taken back", 'b', 0, {}},
+        {"1. Flexion accepted again", 'a', 35, {35}},
+        {"2. Flexion accepted", 'a', 33, {35, 33}},
+    };
+    for (const Step& step : script) {
+        SCOPED_TRACE(step.what);
+        switch (step.action) {
+            case 'a':
+                steps.BeginMeasuring();
+                steps.Accept({step.result}, step.result, QString::number(step.result));
+                break;
+            case 'r':
+                steps.BeginMeasuring();
+                steps.Refuse();
+                break;
+            case 's':
+                steps.Skip();
+                break;
+            case 'b':
+                steps.Back();
+                break;
+            default:
+                break;
+        }
+        EXPECT_EQ(steps.AcceptedResultsOfCurrentMovement(), step.compared);
+    }
+}
+
 TEST(MeasurementStepsTest, TheListScrollsSoThatTheCurrentPerformanceStaysInView) {
     CMeasurementSteps steps;
     CZelMachine more = MachineWith({"A", "B", "C"});
