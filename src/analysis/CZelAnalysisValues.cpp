@@ -1,5 +1,7 @@
 #include "analysis/CZelAnalysisValues.h"
 
+#include "analysis/CCurveSampling.h"
+
 std::vector<std::size_t> CZelAnalysisValues::BestResultIndexes(
     const std::vector<CAnalysisPerformance>& performances) {
     std::vector<std::size_t> indexes;
@@ -51,7 +53,7 @@ std::optional<int> CZelAnalysisValues::TimeToLevel(const QVector<double>& sample
     // Sample 0 is skipped: the recording starts with the force already on the sensor.
     for (qsizetype i = 1; i < samples.size(); ++i) {
         if (samples[i] >= level) {
-            return int(i * 20);
+            return int(i * CCurveSampling::kSampleMs);
         }
     }
     return std::nullopt;
@@ -87,7 +89,7 @@ double CZelAnalysisValues::Value(const CAnalysisTest& test, double kg, EValueKin
         case Torque:
             return kg * double(test.Parameter);
         case ActualForce:
-            return kg * double(test.Parameter) / (test.LeverArmLength * 0.001 * 9.81) * factor;
+            return kg * double(test.Parameter) / (test.LeverArmLength * 0.001 * kGravity) * factor;
         case Measured:
             break;
     }

@@ -17,6 +17,9 @@
 class CZelAnalysisValues {
 public:
     static constexpr double kLbsPerKg = kPoundsPerKg;  // 1 lb = 0.454 kg
+    // The actual force is the torque divided by the lever arm and the acceleration of gravity
+    // (m/s²): a force in kilograms again, at the point where the lever arm meets the body.
+    static constexpr double kGravity = 9.81;
     // The three force levels of the rates and levels columns, as fractions of the result.
     static constexpr std::array<double, 3> kLevels = {0.3, 0.6, 0.9};
     // The palette of the performances by their position in the best-results test (modulo 16), RGB.

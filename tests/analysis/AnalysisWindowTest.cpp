@@ -24,6 +24,7 @@
 #include <QScatterSeries>
 #include <QSet>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -240,6 +241,47 @@ TEST_F(AnalysisWindowTest, ShowsTheValuesOfTheStoredTest) {
 
 // Without a lever arm every value is measured force: no "Tatsächlich" columns, no unit choice; a
 // test entered by hand has no curves, so only bars are offered.
+// Repeated trials: each movement's "Am besten" row carries the variation of its trials, a scatter
+// above 10 % stands out in colour and by its sign; the method is stated on a page of its own, the
+// machine without a conversion saying so.
+TEST_F(AnalysisWindowTest, TrialVariationAndTheStatedMethod) {
+    CZelTest* repeated = AddTest(QStringLiteral("Wiederholt"), 45002.0, 310,
+                                 {{0, 50}, {0, 40}, {0, 48}, {1, 30}, {1, 30.5}});
+    ASSERT_NE(repeated, nullptr);
+    TAnalyzeForm window(nullptr, &mainCtrl, Reloaded(*repeated));
+    window.resize(1280, 800);
+    window.show();
+    const int columns = window.ResultListView->columnCount();
+    EXPECT_EQ(window.ResultListView->headerItem()->text(columns - 1), "VK\n[%]");
+    ASSERT_EQ(window.ResultListView->topLevelItemCount(), 7);
+    QTreeWidgetItem* extension = window.ResultListView->topLevelItem(0);
+    QTreeWidgetItem* flexion = window.ResultListView->topLevelItem(1);
+    EXPECT_EQ(extension->text(0), "Am besten Extension links");
+    // 50, 40, 48: sd 5,29 over the mean 46 = 11,5 %; 30 and 30,5: 1,2 %.
+    EXPECT_EQ(extension->text(columns - 1), QString::fromUtf8("11,5 \u26A0"));
+    EXPECT_EQ(flexion->text(columns - 1), "1,2");
+    EXPECT_NE(extension->foreground(columns - 1).color(), flexion->foreground(columns - 1).color());
+    EXPECT_FALSE(extension->toolTip(columns - 1).isEmpty());
+    EXPECT_EQ(window.ResultListView->topLevelItem(2)->text(columns - 1), QString());
+    EXPECT_GT(window.ResultListView->columnWidth(columns - 1), 0);
+
+    ASSERT_NE(window.MethodLabel, nullptr);
+    EXPECT_EQ(window.PageControl->tabText(window.PageControl->count() - 1), "Methode");
+    EXPECT_TRUE(window.MethodLabel->text().contains("50-mal pro Sekunde"));
+    EXPECT_TRUE(window.MethodLabel->text().contains("Drehmoment"));
+    if (const QString shots = qEnvironmentVariable("MYODEX_SHOTS"); !shots.isEmpty()) {
+        window.grab().save(shots + QStringLiteral("/analyse-vk.png"));
+        window.PageControl->setCurrentIndex(window.PageControl->count() - 1);
+        window.grab().save(shots + QStringLiteral("/analyse-methode.png"));
+    }
+
+    CZelTest* manual = AddTest(QStringLiteral("Hand"), 45003.0, 0, {{0, 30}});
+    ASSERT_NE(manual, nullptr);
+    TAnalyzeForm plain(nullptr, &mainCtrl, Reloaded(*manual));
+    EXPECT_TRUE(plain.MethodLabel->text().contains("alle Werte sind gemessene Kraft"));
+    EXPECT_NE(plain.ResultListView->headerItem()->text(plain.ResultListView->columnCount() - 1), "VK\n[%]");
+}
+
 TEST_F(AnalysisWindowTest, WithoutLeverArmOrSamples) {
     CZelTest* manual = AddTest(QStringLiteral("Hand"), 45001.0, 0, {{0, 30}});
     ASSERT_NE(manual, nullptr);

@@ -499,8 +499,9 @@ TEST_F(ReportTest, TheRatioChartsPrintHalfThePageWide) {
     ratio.fill(Qt::gray);
     const CZelReportData data = CZelReports::AnalysisReport(
         RepeatedTest({"Extension links", "Extension rechts"}, 3), true, {Chart(), Chart()}, {ratio, ratio});
-    EXPECT_EQ(CZelReportPainter::PageCount(data), 1);
-    const QList<CPicture> pictures = Pictures(Pdf(data));
+    const QString pdf = Pdf(data);
+    EXPECT_TRUE(PageText(pdf, 1).contains(QStringLiteral("3. Extension rechts")));
+    const QList<CPicture> pictures = Pictures(pdf);
     int ratios = 0;
     for (const CPicture& picture : pictures) {
         if (picture.Pixels == ratio.width()) {
@@ -509,6 +510,28 @@ TEST_F(ReportTest, TheRatioChartsPrintHalfThePageWide) {
         }
     }
     EXPECT_EQ(ratios, 2);
+}
+
+// The paragraph on how the values were obtained follows the table whole: a full first page sends it
+// to the next one rather than into the footer, and a short report keeps it on its only page.
+TEST_F(ReportTest, TheMethodFollowsTheTableWhole) {
+    for (int rows : {2, 12}) {
+        const CZelReportData data = Report(rows);
+        ASSERT_FALSE(data.Method.isEmpty());
+        const int pages = CZelReportPainter::PageCount(data);
+        const QString pdf = Pdf(data);
+        const QString last = PageText(pdf, pages);
+        EXPECT_TRUE(last.contains(QStringLiteral("Methode"))) << rows;
+        // The extracted text has the printed ligature "ﬀ" and plain blanks for the unbreakable ones.
+        const QString text = AllText(pdf, pages).replace(QChar(0xFB00), QStringLiteral("ff")).simplified();
+        QString method = data.Method;
+        method.replace(QChar(0x00A0), QLatin1Char(' ')).remove(QChar(0x2060));
+        for (const QString& word : method.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(text.contains(word)) << rows << " " << word.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QChar(0x2026)));
+    }
+    EXPECT_EQ(CZelReportPainter::PageCount(Report(2)), 1);
 }
 
 }  // namespace

@@ -59,4 +59,8 @@ struct CZelReportData {
     QString TableCaption;
     QList<QStringList> Headings;
     QList<QStringList> Rows;
+
+    // Test report: how the values were obtained, a paragraph under the table (none when empty).
+    QString MethodCaption;
+    QString Method;
 };

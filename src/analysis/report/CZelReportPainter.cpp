@@ -36,6 +36,8 @@ constexpr int kWrappedLine = 28;
 constexpr int kCellPadding = 6;
 // A second line of a wrapped row.
 constexpr int kRowLine = 32;
+// Between the table and the paragraph on the method.
+constexpr int kMethodGap = 20;
 constexpr int kShrinkFromRow = 5;
 // Charts that would be smaller than this move to the next page instead.
 constexpr int kMinChartHeight = 300;
@@ -94,7 +96,7 @@ public:
             }
             y = 0;
         }
-        if (!Table()) {
+        if (!Table() || !Method()) {
             return false;
         }
         Footer();
@@ -480,7 +482,12 @@ private:
             return false;
         }
         CaptionBar(d.ChartsCaption);
-        const int room = kFooterTop - y - below;
+        int room = kFooterTop - y - below;
+        // When every row stands on this page, the method under them stays on it too if the charts
+        // keep a readable height.
+        if (rows == int(d.Rows.size()) && room - MethodHeight() >= kMinChartHeight) {
+            room -= MethodHeight();
+        }
         height = std::max(kMinChartHeight, std::min(height, room));
         const QImage bars = d.Charts.value(0);
         const QImage lines = d.Charts.value(1);
@@ -705,6 +712,31 @@ private:
             }
             Line(0, y, kWidth, y);
         }
+        return true;
+    }
+
+    // The paragraph under the table, on the next page when it no longer fits above the footer.
+    // Fine print under the table, as a report's notes are: it keeps a short report on one page.
+    static QFont MethodFont() { return Font(20); }
+    static constexpr int kMethodLine = 24;
+    QStringList MethodLines() const {
+        return Lines(d.MethodCaption + QStringLiteral(": ") + d.Method, MethodFont(), kWidth - 20);
+    }
+    // The gap above and the lines; 0 without a method.
+    int MethodHeight() const {
+        return d.Method.isEmpty() ? 0 : kMethodGap + int(MethodLines().size()) * kMethodLine;
+    }
+    bool Method() {
+        if (d.Method.isEmpty()) {
+            return true;
+        }
+        const QStringList lines = MethodLines();
+        if (y + MethodHeight() > kBottom && !NewPage()) {
+            return false;
+        }
+        y += y > 0 ? kMethodGap : 0;
+        WrappedText(QRect(10, y, kWidth - 20, 0), lines, MethodFont(), kMethodLine, Qt::AlignLeft);
+        y += int(lines.size()) * kMethodLine;
         return true;
     }
 

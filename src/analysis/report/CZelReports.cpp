@@ -8,6 +8,7 @@
 
 #include "analysis/CAnalysisTest.h"
 #include "analysis/CDisplayCaptions.h"
+#include "analysis/CMethodText.h"
 #include "analysis/CZelAnalysisTables.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "analysis/CZelComparison.h"
@@ -155,6 +156,8 @@ CZelReportData CZelReports::AnalysisReport(const CAnalysisTest& test, bool metri
         }
         data.Rows << cells;
     }
+    data.MethodCaption = CMethodText::Title();
+    data.Method = CMethodText::Paragraph(test.HasConversion(), metric);
     return data;
 }
 

@@ -30,14 +30,17 @@
 #include <algorithm>
 
 #include "analysis/CAnalysisNumbers.h"
-#include "platform/CAxisScale.h"
 #include "analysis/CChartPalette.h"
+#include "analysis/CCurveSampling.h"
 #include "analysis/CDisplayCaptions.h"
+#include "analysis/CMethodText.h"
 #include "analysis/CMovementLabels.h"
+#include "analysis/CTrialVariation.h"
 #include "analysis/CZelAnalysisTables.h"
 #include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
 #include "analysis/ui/CChartLook.h"
+#include "platform/CAxisScale.h"
 #include "settings/CZelSettings.h"
 
 namespace {
@@ -159,6 +162,7 @@ void TAnalyzeForm::CreateLayout() {
     PageControl->setTabPosition(QTabWidget::South);
     PageControl->addTab(CreateResultsPage(), QStringLiteral("Ergebnisse"));
     PageControl->addTab(CreateComparisonPage(), QStringLiteral("Vergleich"));
+    PageControl->addTab(CreateMethodPage(), CMethodText::Title());
     layout->addWidget(PageControl, 1);
 }
 
@@ -487,7 +491,7 @@ void TAnalyzeForm::DrawLines() {
         for (qsizetype s = 0; s < performance.Data.size(); ++s) {
             const double value = Values::Value(m_test, performance.Data[s], kind, m_metric);
             largest = std::max(largest, value);
-            points.append(QPointF(s * 0.02, value));
+            points.append(QPointF(s * CCurveSampling::kSampleSeconds, value));
         }
         series->replace(points);
         m_resultChart->addSeries(series);
@@ -507,9 +511,50 @@ void TAnalyzeForm::DrawLines() {
     FitResultChart();
 }
 
+QWidget* TAnalyzeForm::CreateMethodPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("MethodTabSheet"));
+    auto* layout = new QVBoxLayout(page);
+    MethodLabel = new QLabel(CMethodText::Sentences(m_test.HasConversion(), m_metric).join(QStringLiteral("\n\n")), page);
+    MethodLabel->setObjectName(QStringLiteral("MethodLabel"));
+    MethodLabel->setWordWrap(true);
+    MethodLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = MethodLabel->font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    MethodLabel->setFont(font);
+    MethodLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MethodLabel->setMaximumWidth(1100);
+    layout->addWidget(MethodLabel);
+    layout->addStretch();
+    return page;
+}
+
 void TAnalyzeForm::FillResultsTable() {
-    FillTable(ResultListView, Tables::ResultsTable(m_test, m_best, m_metric, Tables::EUse::Shown));
+    FillTable(ResultListView,
+              CTrialVariation::WithColumn(Tables::ResultsTable(m_test, m_best, m_metric, Tables::EUse::Shown),
+                                          m_test, m_best, m_repeated));
+    // A scatter above the mark stands out in colour and by its sign, and says why in its tooltip.
+    const int cvColumn = ResultListView->columnCount() - 1;
+    if (m_repeated) {
+        ResultListView->headerItem()->setToolTip(
+            cvColumn, QStringLiteral("Variationskoeffizient der Ergebnisse aller Durchführungen dieser Bewegung: "
+                                     "Standardabweichung ÷ Mittelwert. Über %1 % ist er markiert.")
+                          .arg(CAnalysisNumbers::General(CTrialVariation::kMarkAbovePercent)));
+        for (int row = 0; row < ResultListView->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = ResultListView->topLevelItem(row);
+            if (item->text(cvColumn).endsWith(CTrialVariation::Mark())) {
+                item->setForeground(cvColumn, QColor(0xB0, 0x30, 0x00));
+                QFont bold = item->font(cvColumn);
+                bold.setBold(true);
+                item->setFont(cvColumn, bold);
+                item->setToolTip(cvColumn, QStringLiteral("Die Durchführungen dieser Bewegung streuen stark: "
+                                                          "eine war wohl nicht maximal."));
+            }
+        }
+    }
     ResultListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The variation stands beside the values it describes, not at the far edge of a wide window.
+    ResultListView->header()->setStretchLastSection(false);
 }
 
 void TAnalyzeForm::FillRatioTable() {

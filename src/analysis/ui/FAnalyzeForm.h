@@ -59,6 +59,8 @@ public:
     QPieSeries* PieSeries = nullptr;
     QGroupBox* ComparisonRadioGroup = nullptr;
     QTreeWidget* ComparisonListView = nullptr;
+    // How the values were obtained, on a page of its own.
+    QLabel* MethodLabel = nullptr;
     // The texts beside the header's captions, in the order of the header items.
     QList<QLabel*> HeaderCaptions;
     QList<QLabel*> HeaderValues;
@@ -90,6 +92,7 @@ protected:
 
 private:
     void CreateLayout();
+    QWidget* CreateMethodPage();
     QWidget* CreateResultsPage();
     QWidget* CreateComparisonPage();
     void FillHeader();
