@@ -136,15 +136,21 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption garbageOption("garbage", "Send noise bytes between data lines.");
     const QCommandLineOption seedOption("seed", "Seed of the noise (default 1).", "n", "1");
     const QCommandLineOption verboseOption("verbose", "Log commands and runs on standard error.");
-    parser.addOptions({deviceOption, linkOption, peakOption, noiseOption, onsetOption, plateauOption,
-                       batteryOption, registerOption, silentOption, stopAfterOption, exitAfterOption,
-                       garbageOption, seedOption, verboseOption});
+    const QCommandLineOption onsetFileOption(
+        "onset-file",
+        "At each Go, take the onset from this file when it exists (a script changes it between runs).",
+        "path");
+    parser.addOptions({deviceOption, linkOption, peakOption, noiseOption, onsetOption, onsetFileOption,
+                       plateauOption, batteryOption, registerOption, silentOption, stopAfterOption,
+                       exitAfterOption, garbageOption, seedOption, verboseOption});
     parser.process(app);
 
     Profile profile;
     profile.peakKg = parser.value(peakOption).toDouble();
     profile.noiseKg = std::abs(parser.value(noiseOption).toDouble());
     profile.onsetS = parser.value(onsetOption).toDouble();
+    const double onsetAtStart = profile.onsetS;
+    const QString onsetFile = parser.value(onsetFileOption);
     profile.plateauS = std::max(0.02, parser.value(plateauOption).toDouble());
     const bool silent = parser.isSet(silentOption);
     const bool garbage = parser.isSet(garbageOption);
@@ -241,6 +247,14 @@ int main(int argc, char* argv[]) {
                     }
                     if (action.kind == CUnitProtocol::Kind::Go) {
                         // Every Go starts the contraction profile afresh.
+                        if (!onsetFile.isEmpty()) {
+                            QFile file(onsetFile);
+                            bool ok = false;
+                            const double onset = file.open(QIODevice::ReadOnly)
+                                                     ? file.readAll().trimmed().toDouble(&ok)
+                                                     : 0.0;
+                            profile.onsetS = ok ? onset : onsetAtStart;
+                        }
                         streaming = true;
                         line = 0;
                         nextLine = Clock::now() + LinePeriod;
