@@ -1,6 +1,9 @@
 #include "analysis/CZelComparison.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/CAnalysisNumbers.h"
 #include "analysis/CZelAnalysisValues.h"
@@ -49,6 +52,7 @@ QStringList CZelComparison::MovementNames(const QString& machine) const {
 
 void CZelComparison::Select(const QString& machine, const QString& movement) {
     m_selection.clear();
+    m_movement = movement;
     for (std::size_t t = 0; t < m_tests.size(); ++t) {
         const CAnalysisTest& test = m_tests[t];
         if (machine != AllMachines() && test.MachineName != machine) {
@@ -64,6 +68,63 @@ void CZelComparison::Select(const QString& machine, const QString& movement) {
     std::stable_sort(m_selection.begin(), m_selection.end(), [this](const CEntry& a, const CEntry& b) {
         return m_tests[a.Test].Created < m_tests[b.Test].Created;
     });
+    m_selectedTests.clear();
+    QHash<std::size_t, int> slot;
+    for (const CEntry& entry : m_selection) {
+        if (!slot.contains(entry.Test)) {
+            slot.insert(entry.Test, int(m_selectedTests.size()) + 1);
+            m_selectedTests.push_back(entry.Test);
+        }
+    }
+    m_x.clear();
+    for (std::size_t i = 0; i < m_selection.size(); ++i) {
+        if (!AllMovementsSelected()) {
+            m_x.push_back(double(i + 1));
+            continue;
+        }
+        // Two runs of one movement in a test stand side by side around the test's place.
+        const CEntry& entry = m_selection[i];
+        const QString& name = PerformanceOf(entry).MovementName;
+        int runs = 0;
+        int rank = 0;
+        for (std::size_t j = 0; j < m_selection.size(); ++j) {
+            if (m_selection[j].Test == entry.Test && PerformanceOf(m_selection[j]).MovementName == name) {
+                rank += j < i ? 1 : 0;
+                ++runs;
+            }
+        }
+        const double step = runs > 1 ? std::min(0.15, 0.5 / double(runs - 1)) : 0.0;
+        m_x.push_back(slot.value(entry.Test) + (rank - (runs - 1) / 2.0) * step);
+    }
+}
+
+QStringList CZelComparison::TestCaptions() const {
+    QStringList dates;
+    QStringList times;
+    for (std::size_t test : m_selectedTests) {
+        dates << CDayNumber::FormatShortDate(m_tests[test].Created);
+        times << CDayNumber::ToDateTime(m_tests[test].Created).toString(QStringLiteral("hh:mm"));
+    }
+    QStringList captions;
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        QString caption = dates[i];
+        if (dates.count(dates[i]) > 1) {
+            caption += QLatin1Char('\n') + times[i];
+            int alike = 0;
+            int number = 0;
+            for (qsizetype j = 0; j < dates.size(); ++j) {
+                if (dates[j] == dates[i] && times[j] == times[i]) {
+                    ++alike;
+                    number += j <= i ? 1 : 0;
+                }
+            }
+            if (alike > 1) {
+                caption += QStringLiteral(" (%1)").arg(number);
+            }
+        }
+        captions << caption;
+    }
+    return captions;
 }
 
 QString CZelComparison::PersonName(std::size_t entry) const {
@@ -100,7 +161,7 @@ std::vector<CZelComparison::CPoint> CZelComparison::Points(EValue kind, bool met
     std::vector<CPoint> points;
     for (std::size_t i = 0; i < m_selection.size(); ++i) {
         if (const std::optional<double> value = Value(m_selection[i], kind, metric)) {
-            points.push_back({double(i + 1), *value, i});
+            points.push_back({m_x[i], *value, i});
         }
     }
     return points;
@@ -126,6 +187,97 @@ CZelComparison::CStatistics CZelComparison::Statistics(const std::vector<CPoint>
     return statistics;
 }
 
+std::vector<double> CZelComparison::Trials(std::size_t test, const QString& movement, EValue kind,
+                                           bool metric) const {
+    std::vector<double> trials;
+    const std::vector<CAnalysisPerformance>& performances = m_tests[test].Performances;
+    for (std::size_t p = 0; p < performances.size(); ++p) {
+        // A skipped trial holds -999; one without force says nothing about the noise either.
+        if (performances[p].MovementName != movement || !(performances[p].Result > 0.0)) {
+            continue;
+        }
+        if (const std::optional<double> value = Value({test, p}, kind, metric)) {
+            trials.push_back(*value);
+        }
+    }
+    return trials;
+}
+
+std::vector<CZelComparison::CMovementSeries> CZelComparison::MovementSeries(EValue kind, bool metric) const {
+    std::vector<CMovementSeries> series;
+    for (const CPoint& point : Points(kind, metric)) {
+        const QString& name =
+            AllMovementsSelected() ? PerformanceOf(m_selection[point.Entry]).MovementName : m_movement;
+        auto found = std::find_if(series.begin(), series.end(),
+                                  [&name](const CMovementSeries& s) { return s.Movement == name; });
+        if (found == series.end()) {
+            series.push_back({});
+            series.back().Movement = name;
+            found = series.end() - 1;
+        }
+        found->Points.push_back(point);
+    }
+    for (CMovementSeries& one : series) {
+        std::vector<std::vector<double>> trials;
+        for (std::size_t test : m_selectedTests) {
+            trials.push_back(Trials(test, one.Movement, kind, metric));
+        }
+        one.Estimate = CRealChange::Estimate(trials);
+        const double first = one.Points.front().Y;
+        for (std::size_t k = 0; k < one.Points.size(); ++k) {
+            const double value = one.Points[k].Y;
+            one.Changes.push_back(k == 0 ? std::nullopt : CRealChange::PercentChange(first, value));
+            one.Real.push_back(k > 0 && one.Estimate &&
+                               CRealChange::IsReal(first, value, one.Estimate->SmallestRealDifference));
+        }
+        one.Statistics = Statistics(one.Points);
+    }
+    return series;
+}
+
+QString CZelComparison::RealChangeStatus(const std::vector<CMovementSeries>& series, EValue kind,
+                                         bool metric) {
+    if (series.empty()) {
+        return QString();
+    }
+    const QString why = QStringLiteral("weniger als zwei Tests mit zwei Durchführungen");
+    if (series.size() == 1) {
+        const std::optional<CRealChange::CEstimate>& estimate = series.front().Estimate;
+        if (!estimate) {
+            return QStringLiteral("Keine Markierung: %1 dieser Bewegung.").arg(why);
+        }
+        const double srd = estimate->SmallestRealDifference;
+        return QStringLiteral(
+                   "Kleinste echte Differenz: %1 %2 (aus %3 Tests mit Wiederholungen). Ein Ring "
+                   "markiert eine größere Änderung gegenüber dem ersten Wert.")
+            .arg(CAnalysisNumbers::Fixed(srd, srd < 1.0 ? 2 : 1), ValueUnit(kind, metric))
+            .arg(estimate->TestsWithPairs);
+    }
+    QStringList unmarked;
+    for (const CMovementSeries& one : series) {
+        if (!one.Estimate) {
+            unmarked << one.Movement;
+        }
+    }
+    if (unmarked.size() == qsizetype(series.size())) {
+        return QStringLiteral("Keine Markierung: bei jeder Bewegung %1.").arg(why);
+    }
+    QString text = QStringLiteral(
+        "Ein Ring markiert eine Änderung gegenüber dem ersten Wert, die größer ist "
+        "als die kleinste echte Differenz der Bewegung (Tabelle).");
+    if (!unmarked.isEmpty()) {
+        text += QStringLiteral(" Keine Markierung bei %1: %2.").arg(unmarked.join(QStringLiteral(", ")), why);
+    }
+    return text;
+}
+
+QString CZelComparison::ValueUnit(EValue kind, bool metric) {
+    const QString caption = ValueCaption(kind, metric);
+    const qsizetype open = caption.lastIndexOf(QLatin1Char('['));
+    const qsizetype close = caption.lastIndexOf(QLatin1Char(']'));
+    return open >= 0 && close > open ? caption.mid(open + 1, close - open - 1) : QString();
+}
+
 QString CZelComparison::ValueCaption(EValue kind, bool metric) {
     static const char* const captions[kValueCount] = {"Gemessene Kraft [kg]",
                                                       "Tatsächlicher Drehmoment [Nm]",
@@ -140,7 +292,11 @@ QString CZelComparison::ValueCaption(EValue kind, bool metric) {
 }
 
 std::pair<double, double> CZelComparison::BottomAxis() const {
-    return {0.7, m_selection.empty() ? 2.3 : double(m_selection.size()) + 0.3};
+    if (m_selection.empty()) {
+        return {0.7, 2.3};
+    }
+    const std::size_t places = AllMovementsSelected() ? m_selectedTests.size() : m_selection.size();
+    return {0.7, double(places) + 0.3};
 }
 
 CAnalysisTable CZelComparison::ResultsTable(bool metric) const {

@@ -9,6 +9,7 @@
 
 #include "analysis/CAnalysisTable.h"
 #include "analysis/CAnalysisTest.h"
+#include "analysis/CRealChange.h"
 
 // Several tests side by side over time: the best performance per run of every test, filtered by
 // machine and movement and ordered by test date, with one chosen value per entry, its statistics
@@ -24,7 +25,9 @@ public:
         std::size_t Test = 0;
         std::size_t Performance = 0;
     };
-    // A plotted value at x = entry + 1; Entry is the row of its test in the tables.
+    // A plotted value; Entry is the row of its test in the tables. For one movement x = entry + 1; for
+    // every movement x = the position of the entry's test in date order + 1, runs of one movement
+    // within a test spread a little around it.
     struct CPoint {
         double X = 0.0;
         double Y = 0.0;
@@ -37,6 +40,19 @@ public:
         double Worst = 0.0;
         std::optional<std::size_t> BestEntry;
         std::optional<std::size_t> WorstEntry;
+    };
+
+    // One movement over the selection: its points, each point's change against the first in percent
+    // (none for the first, and for all when the first is not above 0), which changes are larger than
+    // the smallest real difference of the movement's trials (none marked without an estimate) and
+    // the statistics of its points.
+    struct CMovementSeries {
+        QString Movement;
+        std::vector<CPoint> Points;
+        std::vector<std::optional<double>> Changes;
+        std::vector<bool> Real;
+        std::optional<CRealChange::CEstimate> Estimate;
+        CStatistics Statistics;
     };
 
     static QString AllMachines() { return QStringLiteral("Alle Geräte"); }
@@ -54,6 +70,13 @@ public:
     // Rebuilds the selection for a machine and a movement name (or the "Alle" entries).
     void Select(const QString& machine, const QString& movement);
     const std::vector<CEntry>& Selection() const { return m_selection; }
+    // True when every movement is selected: then each movement is a series over the tests.
+    bool AllMovementsSelected() const { return m_movement == AllMovements(); }
+    // The tests of the selection (indexes into Tests()) in date order, each once.
+    const std::vector<std::size_t>& SelectedTests() const { return m_selectedTests; }
+    // For each selected test its date; tests of one day add their time on a second line ("\n") and,
+    // if that is also alike, their number of the day in brackets, so that no two read the same.
+    QStringList TestCaptions() const;
     const CAnalysisTest& TestOf(const CEntry& entry) const { return m_tests[entry.Test]; }
     const CAnalysisPerformance& PerformanceOf(const CEntry& entry) const {
         return m_tests[entry.Test].Performances[entry.Performance];
@@ -66,10 +89,21 @@ public:
     std::optional<double> Value(const CEntry& entry, EValue kind, bool metric) const;
     std::vector<CPoint> Points(EValue kind, bool metric) const;
     static CStatistics Statistics(const std::vector<CPoint>& points);
+    // The values of a test's accepted trials of a movement (not skipped, Result above 0, with a value
+    // of the kind) in the order they were done.
+    std::vector<double> Trials(std::size_t test, const QString& movement, EValue kind, bool metric) const;
+    // The selected movement, or each movement of the selection in order of first appearance, with
+    // its changes against its first point and their marks.
+    std::vector<CMovementSeries> MovementSeries(EValue kind, bool metric) const;
+    // The status line under the comparison: the smallest real difference with its unit, or why
+    // nothing is marked.
+    static QString RealChangeStatus(const std::vector<CMovementSeries>& series, EValue kind, bool metric);
+    // The unit of a value kind: "kg", "Nm", "kg/s" (units applied).
+    static QString ValueUnit(EValue kind, bool metric);
     // The caption of a value kind, units applied; also the left-axis title.
     static QString ValueCaption(EValue kind, bool metric);
 
-    // 0.7 to n + 0.3 (2.3 without entries).
+    // 0.7 to n + 0.3 (2.3 without entries); n counts entries, for every movement tests.
     std::pair<double, double> BottomAxis() const;
 
     // "#", "Person", "Bewegung", "Datum", measured, torque, actual force; one row per entry.
@@ -80,4 +114,8 @@ public:
 private:
     std::vector<CAnalysisTest> m_tests;
     std::vector<CEntry> m_selection;
+    QString m_movement;
+    std::vector<std::size_t> m_selectedTests;
+    // The x of each entry of the selection.
+    std::vector<double> m_x;
 };

@@ -6,6 +6,7 @@
 #include "AnalysisTestData.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "analysis/CZelComparison.h"
+#include "platform/CDayNumber.h"
 
 using namespace AnalysisTestData;
 
@@ -127,4 +128,55 @@ TEST(Comparison, ResultsTableInBothUnits) {
     EXPECT_EQ(comparison.RecruitmentTable(false).Captions.mid(4),
               QStringList({"0-30% [lbs/s]", "30-60% [lbs/s]", "60-90% [lbs/s]", "0-30% [lbs]", "30-60% [lbs]",
                            "60-90% [lbs]"}));
+}
+
+// Every movement: one series per movement over the tests, x the test's place in date order (runs of a
+// movement within a test side by side around it), and the tests' dates under them; two tests of one
+// day add their time, two of one minute their number.
+TEST(Comparison, EveryMovementIsASeriesOverTheTests) {
+    const auto both = [](double extension, double flexion) {
+        return std::vector{Performance(1, "Extension links", extension),
+                           Performance(2, "Flexion links", flexion),
+                           Performance(1, "Extension links", extension + 2)};
+    };
+    CZelComparison comparison({Dated(MakeTest({Performance(1, "Extension links", 55)}), 3, 45001.0),
+                               Dated(MakeTest(both(50, 30)), 1, 45000.25),
+                               Dated(MakeTest(both(52, 33)), 2, 45000.75)});
+    ASSERT_TRUE(comparison.AllMovementsSelected());
+    EXPECT_EQ(comparison.SelectedTests(), std::vector<std::size_t>({1, 2, 0}));
+    EXPECT_EQ(comparison.BottomAxis(), std::make_pair(0.7, 3.3));
+    const auto series = comparison.MovementSeries(CZelComparison::Measured, true);
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].Movement, "Extension links");
+    EXPECT_EQ(series[1].Movement, "Flexion links");
+    std::vector<double> xs;
+    for (const CZelComparison::CPoint& point : series[0].Points) {
+        xs.push_back(point.X);
+    }
+    ASSERT_EQ(xs.size(), 5u);
+    EXPECT_NEAR(xs[0], 0.925, 1e-9);
+    EXPECT_NEAR(xs[1], 1.075, 1e-9);
+    EXPECT_NEAR(xs[2], 1.925, 1e-9);
+    EXPECT_NEAR(xs[4], 3.0, 1e-9);
+    ASSERT_EQ(series[1].Points.size(), 2u);
+    EXPECT_DOUBLE_EQ(series[1].Points[1].X, 2.0);
+    // Each series against its own first point.
+    EXPECT_NEAR(*series[1].Changes[1], 10.0, 1e-9);
+    EXPECT_DOUBLE_EQ(series[1].Statistics.Best, 33.0);
+    EXPECT_EQ(series[0].Statistics.WorstEntry, 0u);
+
+    const QString day = CDayNumber::FormatShortDate(45000.0);
+    EXPECT_EQ(comparison.TestCaptions(),
+              QStringList({day + "\n06:00", day + "\n18:00", CDayNumber::FormatShortDate(45001.0)}));
+    CZelComparison sameMinute(
+        {Dated(MakeTest(both(50, 30)), 1, 45000.25), Dated(MakeTest(both(52, 33)), 2, 45000.25)});
+    EXPECT_EQ(sameMinute.TestCaptions(), QStringList({day + "\n06:00 (1)", day + "\n06:00 (2)"}));
+
+    // One movement keeps a point per entry.
+    comparison.Select(CZelComparison::AllMachines(), "Extension links");
+    EXPECT_FALSE(comparison.AllMovementsSelected());
+    EXPECT_EQ(comparison.BottomAxis(), std::make_pair(0.7, 5.3));
+    const auto one = comparison.MovementSeries(CZelComparison::Measured, true);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_DOUBLE_EQ(one[0].Points[1].X, 2.0);
 }
