@@ -1,6 +1,7 @@
 #include "analysis/ui/FComparisonForm.h"
 
 #include <QAbstractItemDelegate>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -15,9 +16,13 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -29,19 +34,58 @@
 #include <vector>
 
 #include "analysis/CAnalysisNumbers.h"
-#include "platform/CAxisScale.h"
 #include "analysis/CChartPalette.h"
 #include "analysis/CDisplayCaptions.h"
+#include "analysis/CMovementLabels.h"
+#include "analysis/CRealChange.h"
 #include "analysis/report/CZelReportCharts.h"
 #include "analysis/ui/CAnalysisCommandHooks.h"
 #include "analysis/ui/CChartLook.h"
 #include "analysis/ui/CaAnalysisHost.h"
+#include "platform/CAxisScale.h"
 #include "settings/CZelSettings.h"
 
 namespace {
 
 const QColor kPointColour = CChartLook::Colour(CChartPalette::kPointColour);
 const QColor kChosenColour = CChartLook::Colour(CChartPalette::kChosenPointColour);
+// The ring around a real change: black and much larger than a point, so that it reads by its shape
+// where colours do not, and apart from the red of the chosen point.
+const QColor kRingColour(0x11, 0x11, 0x11);
+constexpr qreal kPointSize = 12.0;
+constexpr qreal kRingSize = 26.0;
+
+// Left, right and movements without a side differ by the points' shape as well as by colour.
+QScatterSeries::MarkerShape ShapeOf(CChartPalette::ESide side) {
+    switch (side) {
+        case CChartPalette::Left:
+            return QScatterSeries::MarkerShapeCircle;
+        case CChartPalette::Right:
+            return QScatterSeries::MarkerShapeRectangle;
+        case CChartPalette::NoSide:
+            break;
+    }
+    return QScatterSeries::MarkerShapeTriangle;
+}
+
+// The movement's colour and point shape for the table beside the chart, the same as on it.
+QIcon MovementIcon(const QColor& colour, QScatterSeries::MarkerShape shape) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colour.darker(130));
+    painter.setBrush(colour);
+    const QRectF box(2, 2, 12, 12);
+    if (shape == QScatterSeries::MarkerShapeCircle) {
+        painter.drawEllipse(box);
+    } else if (shape == QScatterSeries::MarkerShapeRectangle) {
+        painter.drawRect(box);
+    } else {
+        painter.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(14, 14), QPointF(2, 14)}));
+    }
+    return QIcon(pixmap);
+}
 
 // A table whose columns fit every row's contents without asking the delegate for every cell: with a
 // thousand rows that took most of the time to open the window, and the view's own measure stops after
@@ -208,6 +252,9 @@ void TComparisonForm::CreateLayout() {
     auto* middle = new QHBoxLayout;
     m_chart = new QChart;
     m_chart->legend()->hide();
+    // Right of the lines, one movement a line, the whole name; the marker shows the line's pattern.
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     // Marks and axes with the locale's decimal separator, as the tables.
     m_chart->setLocalizeNumbers(true);
     m_chart->setLocale(QLocale());
@@ -220,7 +267,7 @@ void TComparisonForm::CreateLayout() {
     PointSeries = new QScatterSeries;
     PointSeries->setObjectName(QStringLiteral("PointSeries"));
     PointSeries->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    PointSeries->setMarkerSize(10);
+    PointSeries->setMarkerSize(kPointSize);
     PointSeries->setColor(kPointColour);
     PointSeries->setPointLabelsFormat(QStringLiteral("@yPoint"));
     PointSeries->setPointLabelsVisible(false);
@@ -237,6 +284,13 @@ void TComparisonForm::CreateLayout() {
     m_bottomAxis->setTickType(QValueAxis::TicksDynamic);
     m_bottomAxis->setTickAnchor(1);
     m_leftAxis = new QValueAxis;
+    // With every movement chosen the tests stand along the bottom by their dates.
+    m_dateAxis = new QCategoryAxis;
+    m_dateAxis->setObjectName(QStringLiteral("DateAxis"));
+    m_dateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_dateAxis->setTitleText(QStringLiteral("Test (Datum)"));
+    m_dateAxis->setVisible(false);
+    m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
     m_chart->addAxis(m_bottomAxis, Qt::AlignBottom);
     m_chart->addAxis(m_leftAxis, Qt::AlignLeft);
     for (QAbstractSeries* series :
@@ -244,15 +298,8 @@ void TComparisonForm::CreateLayout() {
         series->attachAxis(m_bottomAxis);
         series->attachAxis(m_leftAxis);
     }
-    connect(PointSeries, &QScatterSeries::clicked, this, [this](const QPointF& point) {
-        for (std::size_t i = 0; i < m_points.size(); ++i) {
-            if (qFuzzyCompare(m_points[i].X, point.x()) &&
-                qFuzzyCompare(1.0 + m_points[i].Y, 1.0 + point.y())) {
-                ComparisonChartClickSeries(int(i));
-                return;
-            }
-        }
-    });
+    connect(PointSeries, &QScatterSeries::clicked, this,
+            [this](const QPointF& point) { ComparisonChartClickSeries(PointAt(PointSeries, point)); });
     middle->addWidget(ComparisonChart, 1);
 
     auto* panel = new QVBoxLayout;
@@ -301,7 +348,40 @@ void TComparisonForm::CreateLayout() {
             }
         });
     }
-    layout->addWidget(PageControl, 2);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(PageControl, 3);
+    MovementListView = ListView(this, "MovementListView");
+    MovementListView->setSelectionMode(QAbstractItemView::NoSelection);
+    MovementListView->setVisible(false);
+    tables->addWidget(MovementListView, 2);
+    layout->addLayout(tables, 2);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setWordWrap(true);
+    layout->addWidget(StatusLabel);
+}
+
+QList<QScatterSeries*> TComparisonForm::MovementPointSeries() const {
+    QList<QScatterSeries*> series;
+    for (QAbstractSeries* drawn : m_drawn) {
+        if (drawn != m_ringSeries && drawn->type() == QAbstractSeries::SeriesTypeScatter) {
+            series << static_cast<QScatterSeries*>(drawn);
+        }
+    }
+    return series;
+}
+
+int TComparisonForm::PointAt(const QXYSeries* series, const QPointF& at) const {
+    // A point of the clicked series first: two movements of one test may share a value.
+    for (const bool own : {true, false}) {
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            if ((!own || m_slots[i].Series == series) && qFuzzyCompare(m_points[i].X, at.x()) &&
+                qFuzzyCompare(1.0 + m_points[i].Y, 1.0 + at.y())) {
+                return int(i);
+            }
+        }
+    }
+    return -1;
 }
 
 CZelComparison::EValue TComparisonForm::ChosenValue() const {
@@ -326,17 +406,41 @@ void TComparisonForm::Reselect() {
 
 void TComparisonForm::DrawChart() {
     const CZelComparison::EValue kind = ChosenValue();
+    const bool all = m_comparison.AllMovementsSelected();
     m_points = m_comparison.Points(kind, m_metric);
+    m_series = m_comparison.MovementSeries(kind, m_metric);
+    // Before any series goes: removing one fits the chart again, which must not reach a removed one.
+    m_slots.assign(m_points.size(), CSlot{});
     m_highlighted = -1;
+    // The axes below fit the chart anew, which places the labels: none of the old points may be left.
+    qDeleteAll(m_marks);
+    m_marks.clear();
+    qDeleteAll(m_changeLabels);
+    m_changeLabels.clear();
+    for (QAbstractSeries* series : std::as_const(m_drawn)) {
+        m_chart->removeSeries(series);
+        delete series;
+    }
+    m_drawn.clear();
+    m_ringSeries = nullptr;
     QList<QPointF> points;
-    for (const CZelComparison::CPoint& point : m_points) {
-        points.append(QPointF(point.X, point.Y));
+    if (!all) {
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            points.append(QPointF(m_points[i].X, m_points[i].Y));
+            m_slots[i] = {PointSeries, int(i)};
+        }
     }
     PointSeries->clearPointsConfiguration();
     PointSeries->replace(points);
+    // One movement: its points and their average. Every movement: a line each, and an average over
+    // different movements would say nothing.
+    PointSeries->setVisible(!all);
+    AverageSeries->setVisible(!all);
+    m_bottomAxis->setVisible(!all);
+    m_dateAxis->setVisible(all);
     const CZelComparison::CStatistics statistics = CZelComparison::Statistics(m_points);
-    const double n = double(m_comparison.Selection().size());
-    AverageSeries->replace({QPointF(0.7, statistics.Average), QPointF(n + 0.3, statistics.Average)});
+    const auto [left, right] = m_comparison.BottomAxis();
+    AverageSeries->replace({QPointF(left, statistics.Average), QPointF(right, statistics.Average)});
     AverageLabel->setText(CAnalysisNumbers::Fixed(statistics.Average, 2));
     // Best and worst come from plotted values only; with none there is nothing to name.
     BestLabel->setText(statistics.BestEntry ? CAnalysisNumbers::Fixed(statistics.Best, 2)
@@ -346,9 +450,11 @@ void TComparisonForm::DrawChart() {
     BestNameLabel->setText(statistics.BestEntry ? m_comparison.PersonName(*statistics.BestEntry) : QString());
     WorstNameLabel->setText(statistics.WorstEntry ? m_comparison.PersonName(*statistics.WorstEntry)
                                                   : QString());
-    const auto [left, right] = m_comparison.BottomAxis();
     m_bottomAxis->setRange(left, right);
     m_bottomAxis->setTickInterval(std::max(1.0, std::ceil((right - left) / 10)));
+    m_dateAxis->setRange(left, right);
+    m_dates = all ? m_comparison.TestCaptions() : QStringList();
+    m_dateStep = 0;
     // From 0 on round marks (below 0 only for a value below it), with room above for the marks.
     std::vector<double> values;
     for (const CZelComparison::CPoint& point : m_points) {
@@ -356,13 +462,73 @@ void TComparisonForm::DrawChart() {
     }
     CChartLook::Apply(m_leftAxis, CAxisScale::ForValues(values, true));
     m_leftTitle = CDisplayCaptions::Display(CZelComparison::ValueCaption(kind, m_metric));
-    qDeleteAll(m_marks);
-    m_marks.clear();
+    if (all) {
+        DrawMovementSeries();
+    }
+    m_chart->legend()->setVisible(all && !m_series.empty());
+
+    // The rings first, so that the point inside each stays on top and takes the click.
+    m_ringSeries = new QScatterSeries;
+    m_ringSeries->setObjectName(QStringLiteral("RealChangeSeries"));
+    m_ringSeries->setName(QStringLiteral("Echte Änderung"));
+    m_ringSeries->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_ringSeries->setMarkerSize(kRingSize);
+    m_ringSeries->setBrush(Qt::NoBrush);
+    QPen ring(kRingColour);
+    ring.setWidthF(3.0);
+    m_ringSeries->setPen(ring);
+    QList<QPointF> rings;
+    for (const CZelComparison::CMovementSeries& series : m_series) {
+        for (std::size_t k = 0; k < series.Points.size(); ++k) {
+            if (series.Real[k]) {
+                rings.append(QPointF(series.Points[k].X, series.Points[k].Y));
+            }
+        }
+    }
+    m_ringSeries->replace(rings);
+    m_chart->addSeries(m_ringSeries);
+    m_ringSeries->attachAxis(all ? static_cast<QAbstractAxis*>(m_dateAxis) : m_bottomAxis);
+    m_ringSeries->attachAxis(m_leftAxis);
+    m_drawn.prepend(m_ringSeries);
+    connect(m_ringSeries, &QScatterSeries::clicked, this,
+            [this](const QPointF& point) { ComparisonChartClickSeries(PointAt(m_ringSeries, point)); });
+    // Only the movements' lines in the legend.
+    for (QLegendMarker* marker : m_chart->legend()->markers()) {
+        marker->setVisible(marker->series()->type() == QAbstractSeries::SeriesTypeLine &&
+                           marker->series() != AverageSeries);
+    }
+
+    std::vector<int> byEntry(m_comparison.Selection().size(), -1);
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        byEntry[m_points[i].Entry] = int(i);
+    }
     for (const CZelComparison::CPoint& point : m_points) {
         auto* mark = new QGraphicsSimpleTextItem(CAnalysisNumbers::ChartValue(point.Y), m_chart);
         mark->setZValue(10);
         m_marks << mark;
+        auto* change = new QGraphicsSimpleTextItem(m_chart);
+        change->setZValue(11);
+        m_changeLabels << change;
     }
+    for (const CZelComparison::CMovementSeries& series : m_series) {
+        for (std::size_t k = 0; k < series.Points.size(); ++k) {
+            const int i = byEntry[series.Points[k].Entry];
+            if (i < 0 || !series.Changes[k]) {
+                continue;
+            }
+            QGraphicsSimpleTextItem* change = m_changeLabels[i];
+            change->setText(CRealChange::PercentText(*series.Changes[k]));
+            QFont font = m_chart->font();
+            if (font.pointSizeF() > 0) {
+                font.setPointSizeF(font.pointSizeF() + 1.0);
+            }
+            font.setBold(series.Real[k]);
+            change->setFont(font);
+            change->setBrush(series.Real[k] ? QColor(Qt::black) : QColor(0x44, 0x44, 0x44));
+        }
+    }
+    FillMovementTable();
+    StatusLabel->setText(CZelComparison::RealChangeStatus(m_series, kind, m_metric));
     FitChart();
     const int row = SelectedRow();
     for (std::size_t i = 0; row >= 0 && i < m_points.size(); ++i) {
@@ -373,13 +539,114 @@ void TComparisonForm::DrawChart() {
     ColourPoints();
 }
 
+void TComparisonForm::DrawMovementSeries() {
+    QStringList names;
+    for (const CZelComparison::CMovementSeries& series : m_series) {
+        names << series.Movement;
+    }
+    const std::vector<CMovementLabels::CSlot> sides = CMovementLabels::Slots(names);
+    std::vector<int> byEntry(m_comparison.Selection().size(), -1);
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        byEntry[m_points[i].Entry] = int(i);
+    }
+    for (std::size_t s = 0; s < m_series.size(); ++s) {
+        const CZelComparison::CMovementSeries& movement = m_series[s];
+        const QColor colour = CChartLook::Colour(sides[s].Colour());
+        auto* line = new QLineSeries;
+        line->setName(movement.Movement);
+        // Sides by colour, two movements of one side also by the line's pattern.
+        QPen pen(colour);
+        pen.setWidthF(2.5);
+        pen.setStyle(sides[s].LineStyle());
+        line->setPen(pen);
+        auto* dots = new QScatterSeries;
+        dots->setName(movement.Movement);
+        dots->setMarkerShape(ShapeOf(sides[s].Side));
+        dots->setMarkerSize(kPointSize);
+        dots->setColor(colour);
+        dots->setBorderColor(colour.darker(140));
+        QList<QPointF> points;
+        for (std::size_t k = 0; k < movement.Points.size(); ++k) {
+            points.append(QPointF(movement.Points[k].X, movement.Points[k].Y));
+            const int i = byEntry[movement.Points[k].Entry];
+            if (i >= 0) {
+                m_slots[std::size_t(i)] = {dots, int(k)};
+            }
+        }
+        line->replace(points);
+        dots->replace(points);
+        for (QXYSeries* series : {static_cast<QXYSeries*>(line), static_cast<QXYSeries*>(dots)}) {
+            m_chart->addSeries(series);
+            series->attachAxis(m_dateAxis);
+            series->attachAxis(m_leftAxis);
+            m_drawn << series;
+        }
+        connect(dots, &QScatterSeries::clicked, this,
+                [this, dots](const QPointF& point) { ComparisonChartClickSeries(PointAt(dots, point)); });
+    }
+}
+
+void TComparisonForm::FillMovementTable() {
+    const bool all = m_comparison.AllMovementsSelected();
+    MovementListView->setVisible(all);
+    MovementListView->clear();
+    if (!all) {
+        return;
+    }
+    const QString unit = CZelComparison::ValueUnit(ChosenValue(), m_metric);
+    const QStringList captions{
+        QStringLiteral("Bewegung"),      QStringLiteral("Anzahl"),
+        QStringLiteral("Durchschnitt"),  QStringLiteral("Bestes"),
+        QStringLiteral("Schlechtestes"), QStringLiteral("Kl. echte Diff.\n[%1]").arg(unit)};
+    MovementListView->setColumnCount(int(captions.size()));
+    MovementListView->setHeaderLabels(captions);
+    MovementListView->headerItem()->setToolTip(
+        5, QStringLiteral("Kleinste echte Differenz: 1,96 × √2 × typischer Fehler der Wiederholungen in "
+                          "den Tests; kleinere Änderungen können Zufall sein."));
+    QStringList names;
+    for (const CZelComparison::CMovementSeries& series : m_series) {
+        names << series.Movement;
+    }
+    const std::vector<CMovementLabels::CSlot> sides = CMovementLabels::Slots(names);
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t s = 0; s < m_series.size(); ++s) {
+        const CZelComparison::CMovementSeries& series = m_series[s];
+        const CZelComparison::CStatistics& statistics = series.Statistics;
+        auto* item = new QTreeWidgetItem(QStringList{
+            series.Movement, QString::number(series.Points.size()),
+            CAnalysisNumbers::Fixed(statistics.Average, 2), CAnalysisNumbers::Fixed(statistics.Best, 2),
+            CAnalysisNumbers::Fixed(statistics.Worst, 2),
+            series.Estimate ? CAnalysisNumbers::Fixed(series.Estimate->SmallestRealDifference, 2)
+                            : QStringLiteral("-")});
+        item->setIcon(0, MovementIcon(CChartLook::Colour(sides[s].Colour()), ShapeOf(sides[s].Side)));
+        for (int column = 1; column < item->columnCount(); ++column) {
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (!series.Estimate) {
+            item->setToolTip(
+                5, QStringLiteral("Weniger als zwei Tests mit zwei Durchführungen dieser Bewegung."));
+        }
+        items << item;
+    }
+    MovementListView->addTopLevelItems(items);
+    MovementListView->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
 void TComparisonForm::ColourPoints() {
-    // The series draws every point blue; only the chosen one carries a colour of its own. Setting
-    // points one by one would rebuild the whole series each time.
+    // The series draws every point in its colour; only the chosen one carries a colour of its own.
+    // Setting points one by one would rebuild the whole series each time.
     PointSeries->clearPointsConfiguration();
+    for (QScatterSeries* series : MovementPointSeries()) {
+        series->clearPointsConfiguration();
+    }
     if (m_highlighted >= 0 && m_highlighted < int(m_points.size())) {
-        PointSeries->setPointConfiguration(m_highlighted, QXYSeries::PointConfiguration::Color,
-                                           kChosenColour);
+        const CSlot& slot = m_slots[std::size_t(m_highlighted)];
+        if (slot.Series) {
+            // Larger as well as red: the red alone is close to the right side's orange for some eyes.
+            slot.Series->setPointConfiguration(slot.Index,
+                                               {{QXYSeries::PointConfiguration::Color, kChosenColour},
+                                                {QXYSeries::PointConfiguration::Size, kPointSize + 6}});
+        }
     }
 }
 
@@ -424,15 +691,98 @@ void TComparisonForm::FitChart() {
     }
     m_fitting = true;
     CChartLook::SetTitle(m_leftAxis, m_leftTitle, m_chart->plotArea().height());
+    FitDateAxis();
+    PlaceLabels();
+    m_fitting = false;
+}
+
+void TComparisonForm::FitDateAxis() {
+    if (m_dates.isEmpty()) {
+        return;
+    }
+    // Every test's date where they all fit, else every second, third ... one: a date is never
+    // written over its neighbour.
+    const QFontMetricsF metrics(m_dateAxis->labelsFont());
+    qreal widest = 0.0;
+    for (const QString& date : std::as_const(m_dates)) {
+        for (const QString& line : date.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    const auto [left, right] = m_comparison.BottomAxis();
+    const qreal room = m_chart->plotArea().width() / std::max(1.0, right - left);
+    const int step = std::max(1, int(std::ceil((widest + 12.0) / std::max(1.0, room))));
+    if (step == m_dateStep) {
+        return;
+    }
+    m_dateStep = step;
+    for (const QString& label : m_dateAxis->categoriesLabels()) {
+        m_dateAxis->remove(label);
+    }
+    m_dateAxis->setStartValue(left);
+    for (qsizetype i = 0; i < m_dates.size(); i += step) {
+        QString label = m_dates[i];
+        m_dateAxis->append(label.replace(QLatin1Char('\n'), QStringLiteral("<br>")), double(i + 1));
+    }
+    m_dateAxis->setRange(left, right);
+}
+
+void TComparisonForm::PlaceLabels() {
+    const QRectF plot = m_chart->plotArea();
+    // The points themselves are kept free, then the values asked for, then the changes, real ones
+    // first; a change that finds no free place stays hidden (its point's table row still has it).
+    QList<QRectF> taken;
+    std::vector<QPointF> at(m_points.size());
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const QXYSeries* series = m_slots[i].Series ? m_slots[i].Series : PointSeries;
+        at[i] = m_chart->mapToPosition(QPointF(m_points[i].X, m_points[i].Y), const_cast<QXYSeries*>(series));
+        taken << QRectF(at[i].x() - kPointSize / 2, at[i].y() - kPointSize / 2, kPointSize, kPointSize);
+    }
     for (int i = 0; i < m_marks.size() && i < int(m_points.size()); ++i) {
         QGraphicsSimpleTextItem* mark = m_marks[i];
-        const QPointF at = m_chart->mapToPosition(
-            QPointF(m_points[std::size_t(i)].X, m_points[std::size_t(i)].Y), PointSeries);
         const QRectF box = mark->boundingRect();
-        mark->setPos(at.x() - box.width() / 2, at.y() - box.height() - 6);
-        mark->setVisible(MarksCheckBox->isChecked() && m_chart->plotArea().contains(at));
+        const QPointF point = at[std::size_t(i)];
+        mark->setPos(point.x() - box.width() / 2, point.y() - box.height() - 6);
+        const bool shown = MarksCheckBox->isChecked() && plot.contains(point);
+        mark->setVisible(shown);
+        if (shown) {
+            taken << QRectF(mark->pos(), box.size());
+        }
     }
-    m_fitting = false;
+    std::vector<int> order;
+    for (int i = 0; i < m_changeLabels.size() && i < int(m_points.size()); ++i) {
+        if (!m_changeLabels[i]->text().isEmpty()) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return m_changeLabels[a]->font().bold() && !m_changeLabels[b]->font().bold();
+    });
+    for (int i : order) {
+        QGraphicsSimpleTextItem* label = m_changeLabels[i];
+        const QRectF box = label->boundingRect();
+        const QPointF point = at[std::size_t(i)];
+        label->setVisible(false);
+        if (!plot.contains(point)) {
+            continue;
+        }
+        // Below the point (clear of its ring), else right of it, else above it.
+        const qreal gap = kRingSize / 2 + 1;
+        for (const QPointF& place : {QPointF(point.x() - box.width() / 2, point.y() + gap),
+                                     QPointF(point.x() + gap, point.y() - box.height() / 2),
+                                     QPointF(point.x() - box.width() / 2, point.y() - gap - box.height())}) {
+            const QRectF rect(place, box.size());
+            if (!plot.adjusted(-4, -4, 4, 4).contains(rect) ||
+                std::any_of(taken.begin(), taken.end(),
+                            [&rect](const QRectF& t) { return t.intersects(rect); })) {
+                continue;
+            }
+            label->setPos(place);
+            label->setVisible(true);
+            taken << rect;
+            break;
+        }
+    }
 }
 
 void TComparisonForm::SelectRow(QTreeWidget* table, int row, bool toTop) {
