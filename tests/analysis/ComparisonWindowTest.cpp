@@ -226,12 +226,14 @@ TEST_F(ComparisonWindowTest, WithoutTwoTestsWithTwoTrialsNothingIsRinged) {
 TEST_F(ComparisonWindowTest, LabelsStayApartOnSmallAndLargeScreens) {
     std::vector<CAnalysisTest> tests;
     for (int i = 0; i < 24; ++i) {
+        // Progress of 1.5 kg a test (less for one movement, none for another), trials 0 to 3 kg apart.
         const double step = 1.5 * i;
+        const double noise = double((i * 7) % 4);
         tests.push_back(TestOf(i + 1, 45000.4 + 7 * i + (i == 5 ? -6.8 : 0.0),
-                               {{40 + step, 41 + step},
-                                {38 + step, 36 + step},
-                                {30 + (i % 3), 31 + (i % 3)},
-                                {28 + step / 2, 29 + step / 2}}));
+                               {{40 + step, 40 + step + noise},
+                                {38 + step, 39 + step - noise},
+                                {30 + (i % 3), 30 + noise},
+                                {28 + step / 2, 27 + step / 2 + noise}}));
     }
     const QString shots = qEnvironmentVariable("MYODEX_COMPARISON_SHOTS");
     for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {

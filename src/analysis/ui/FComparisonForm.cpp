@@ -292,6 +292,17 @@ void TComparisonForm::CreateLayout() {
     m_dateAxis->setVisible(false);
     m_chart->addAxis(m_dateAxis, Qt::AlignBottom);
     m_chart->addAxis(m_bottomAxis, Qt::AlignBottom);
+    // Marks, dates and names a size up: the chart is read from a distance across the room.
+    QFont larger = m_leftAxis->labelsFont();
+    if (larger.pointSizeF() > 0) {
+        larger.setPointSizeF(larger.pointSizeF() + 2.0);
+    }
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(m_leftAxis), static_cast<QAbstractAxis*>(m_bottomAxis),
+          static_cast<QAbstractAxis*>(m_dateAxis)}) {
+        axis->setLabelsFont(larger);
+    }
+    m_chart->legend()->setFont(larger);
     m_chart->addAxis(m_leftAxis, Qt::AlignLeft);
     for (QAbstractSeries* series :
          {static_cast<QAbstractSeries*>(PointSeries), static_cast<QAbstractSeries*>(AverageSeries)}) {
@@ -349,11 +360,11 @@ void TComparisonForm::CreateLayout() {
         });
     }
     auto* tables = new QHBoxLayout;
-    tables->addWidget(PageControl, 3);
+    tables->addWidget(PageControl, 1);
     MovementListView = ListView(this, "MovementListView");
     MovementListView->setSelectionMode(QAbstractItemView::NoSelection);
     MovementListView->setVisible(false);
-    tables->addWidget(MovementListView, 2);
+    tables->addWidget(MovementListView, 1);
     layout->addLayout(tables, 2);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -520,7 +531,7 @@ void TComparisonForm::DrawChart() {
             change->setText(CRealChange::PercentText(*series.Changes[k]));
             QFont font = m_chart->font();
             if (font.pointSizeF() > 0) {
-                font.setPointSizeF(font.pointSizeF() + 1.0);
+                font.setPointSizeF(font.pointSizeF() + 2.0);
             }
             font.setBold(series.Real[k]);
             change->setFont(font);
@@ -772,7 +783,8 @@ void TComparisonForm::PlaceLabels() {
                                      QPointF(point.x() + gap, point.y() - box.height() / 2),
                                      QPointF(point.x() - box.width() / 2, point.y() - gap - box.height())}) {
             const QRectF rect(place, box.size());
-            if (!plot.adjusted(-4, -4, 4, 4).contains(rect) ||
+            // A little beyond the plot's sides, so that the last point keeps its change.
+            if (!plot.adjusted(-20, -4, m_chart->legend()->isVisible() ? 0 : 20, 4).contains(rect) ||
                 std::any_of(taken.begin(), taken.end(),
                             [&rect](const QRectF& t) { return t.intersects(rect); })) {
                 continue;
