@@ -26,6 +26,8 @@
 #include <QScatterSeries>
 #include <QLineSeries>
 #include <QChartView>
+#include <QAreaSeries>
+#include <QDir>
 #include <QMenu>
 
 #include "catalogue/ui/FZelSelectLeverArm.h"
@@ -141,6 +143,32 @@ protected:
         }
         (counts ? form.YesButton : form.NoButton)->click();
         return !form.IsAsking();
+    }
+
+    static QImage StandardIcon(const QWidget& form, QStyle::StandardPixmap which) {
+        return form.style()->standardIcon(which).pixmap(40, 40).toImage();
+    }
+
+    // A clean recording: the question looks as it always did, without flags and with its question
+    // mark.
+    static void ExpectNoFlags(const TTestForm& form) {
+        EXPECT_TRUE(form.AskedFlags().isEmpty())
+            << CTrialCheck::FlagTexts(form.AskedFlags()).join(", ").toStdString();
+        EXPECT_FALSE(form.TrialFlagsLabel->isVisible());
+        EXPECT_EQ(form.QuestionIcon->pixmap().toImage(), StandardIcon(form, QStyle::SP_MessageBoxQuestion));
+    }
+
+    // The band from 90 % to 100 % of the maximum (in kg) lies across the recording while asked.
+    static void ExpectBand(const TTestForm& form, double maximum, double seconds) {
+        const QAreaSeries& band = *form.MaximumBandSeries;
+        EXPECT_TRUE(band.isVisible());
+        ASSERT_EQ(band.upperSeries()->count(), 2);
+        ASSERT_NE(band.lowerSeries(), nullptr);
+        ASSERT_EQ(band.lowerSeries()->count(), 2);
+        EXPECT_DOUBLE_EQ(band.upperSeries()->at(0).y(), maximum);
+        EXPECT_DOUBLE_EQ(band.lowerSeries()->at(1).y(), 0.9 * maximum);
+        EXPECT_DOUBLE_EQ(band.upperSeries()->at(0).x(), 0);
+        EXPECT_NEAR(band.upperSeries()->at(1).x(), seconds, 0.05);
     }
 
     // The measuring step on the leg machine without a unit: enough for what needs no recording.
@@ -290,6 +318,7 @@ TEST_F(TestRunTest, EveryRecordingCountsDownFiveSecondsWithItsTones) {
         // The whole contraction was recorded.
         EXPECT_EQ(form.QuestionLabel->text(),
                   QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 42,7 kg"));
+        ExpectNoFlags(form);
         form.YesButton->click();
     }
     EXPECT_EQ(form.Steps().CurrentIndex(), 3);
@@ -401,6 +430,8 @@ TEST_F(TestRunTest, TheQuestionUnderTheChartIsAnsweredByKeyOrButton) {
         ASSERT_EQ(form.MaximumSeries->count(), 1);
         EXPECT_DOUBLE_EQ(form.MaximumSeries->at(0).y(), 31.4);
         EXPECT_GT(form.ForceSeries->count(), 0);
+        ExpectBand(form, 31.4, 1.0);
+        ExpectNoFlags(form);
         EXPECT_FALSE(form.ContinueBitBtn->isEnabled());
         EXPECT_FALSE(form.SkipBitBtn->isEnabled());
         if (c.key == Qt::Key_unknown) {
@@ -413,6 +444,8 @@ TEST_F(TestRunTest, TheQuestionUnderTheChartIsAnsweredByKeyOrButton) {
         EXPECT_FALSE(form.IsAsking());
         EXPECT_FALSE(form.QuestionPanel->isVisible());
         EXPECT_EQ(form.MaximumSeries->count(), 0);
+        EXPECT_FALSE(form.MaximumBandSeries->isVisible());
+        EXPECT_EQ(form.MaximumBandSeries->upperSeries()->count(), 0);
         EXPECT_TRUE(ctrl.Frame()->isVisible());
         accepted += c.counts ? 1 : 0;
         EXPECT_EQ(form.Steps().CurrentIndex(), accepted);
@@ -427,6 +460,56 @@ TEST_F(TestRunTest, TheQuestionUnderTheChartIsAnsweredByKeyOrButton) {
     QApplication::sendEvent(form.ResultsListView, &press);
     EXPECT_EQ(form.Steps().CurrentIndex(), accepted);
     EXPECT_TRUE(dialogs.Texts(QStringLiteral("question")).isEmpty());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+// A person already pushing when the recording begins: the question says so under its result, with the
+// warning sign instead of the question mark, while its text and answers stay as they are; the next
+// question starts clean. The unit's lead-in is one second here, and the contraction starts half a
+// second into it, as a person who pushes during the countdown does.
+TEST_F(TestRunTest, ATrialBegunBeforeTheRecordingIsFlaggedAtTheQuestion) {
+    TTestForm::Timings().LeadInSeconds = 1;
+    TTestForm::Timings().MeasureSeconds = 2;
+    SimulatorProcess simulator(MYODEX_UNIT_SIM, {"--peak", "36.2", "--noise", "0", "--start", "0.5"});
+    ASSERT_TRUE(simulator.Path().startsWith("/dev/"));
+    qputenv("MYODEX_SERIAL_PORTS", simulator.Path().toLocal8Bit());
+    CScriptedUserDialogs dialogs;
+    CZelTestCtrl ctrl(*manager, *person, dialogs);
+    ASSERT_NO_FATAL_FAILURE(EnterMeasuring(ctrl, simulator.Path()));
+    TTestForm& form = *ctrl.TestForm();
+    // The smallest screen the station is used on.
+    ctrl.Frame()->setWindowState(Qt::WindowNoState);
+    ctrl.Frame()->setGeometry(QRect(0, 0, 1280, 800));
+    QApplication::processEvents();
+    const int chartHeight = form.TestChart->height();
+
+    form.ContinueBitBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return form.IsAsking(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(form.QuestionLabel->text(),
+              QStringLiteral("Lassen Sie diese Durchführung gelten?\nErgebnis: 36,2 kg"));
+    EXPECT_EQ(form.AskedFlags(), QVector<CTrialCheck::EFlag>{CTrialCheck::EFlag::EarlyStart});
+    EXPECT_TRUE(form.TrialFlagsLabel->isVisible());
+    EXPECT_EQ(form.TrialFlagsLabel->text(), QStringLiteral("Vorzeitig begonnen"));
+    EXPECT_EQ(form.QuestionIcon->pixmap().toImage(), StandardIcon(form, QStyle::SP_MessageBoxWarning));
+    ExpectBand(form, 36.2, 2.0);
+    // Read from the machine: the flags as large as the result nearly, whole, under it; the curve
+    // keeps most of its height.
+    EXPECT_GE(form.TrialFlagsLabel->font().pointSizeF(), 0.8 * form.QuestionLabel->font().pointSizeF());
+    EXPECT_GE(form.TrialFlagsLabel->height(), form.TrialFlagsLabel->sizeHint().height());
+    EXPECT_GT(form.TrialFlagsLabel->y(), form.QuestionLabel->y());
+    EXPECT_GE(form.TestChart->height(), chartHeight * 3 / 4) << chartHeight;
+    EXPECT_GE(form.TestChart->height(), 300);
+    // MYODEX_KEEP_GRAB names a folder that keeps a picture of the window at the question.
+    if (const QString folder = qEnvironmentVariable("MYODEX_KEEP_GRAB"); !folder.isEmpty()) {
+        ctrl.Frame()->grab().save(QDir(folder).filePath(QStringLiteral("question-early-start.png")));
+    }
+
+    form.YesButton->click();
+    EXPECT_FALSE(form.IsAsking());
+    EXPECT_EQ(form.Steps().CurrentIndex(), 1);
+    EXPECT_FALSE(form.MaximumBandSeries->isVisible());
+    ExpectNoFlags(form);
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 

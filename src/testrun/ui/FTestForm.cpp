@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "analysis/CCurveSampling.h"
 #include "device/CDeviceSearchSwitch.h"
 #include "device/COMThread.h"
 #include "platform/CAxisScale.h"
@@ -81,6 +83,11 @@ QWidget* WithUnit(QWidget* parent, QLabel* number, const QString& unit) {
     unitLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     row->addWidget(unitLabel);
     return box;
+}
+
+// The seconds from the start of the recording to sample i.
+double SampleTime(qsizetype i) {
+    return double(i) * CCurveSampling::kSampleSeconds;
 }
 
 // The distance of about five round marks up to top, at least 1.
@@ -209,6 +216,14 @@ void TTestForm::BuildLayout() {
     auto* chart = new QChart;
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
+    // Added first, so that the curve and the mark are drawn over it.
+    MaximumBandSeries = new QAreaSeries(new QLineSeries(chart), new QLineSeries(chart));
+    MaximumBandSeries->setParent(chart);
+    MaximumBandSeries->setObjectName(QStringLiteral("MaximumBandSeries"));
+    MaximumBandSeries->setBrush(QColor(0x1f, 0x4e, 0x8c, 48));
+    MaximumBandSeries->setPen(Qt::NoPen);
+    MaximumBandSeries->setVisible(false);
+    chart->addSeries(MaximumBandSeries);
     ForceSeries = new QLineSeries(chart);
     ForceSeries->setObjectName(QStringLiteral("ForceSeries"));
     ForceSeries->setPen(QPen(Qt::red, 2));
@@ -245,7 +260,8 @@ void TTestForm::BuildLayout() {
     m_forceAxis->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_forceAxis, Qt::AlignLeft);
-    for (QXYSeries* series : {static_cast<QXYSeries*>(ForceSeries), static_cast<QXYSeries*>(MaximumSeries)}) {
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{MaximumBandSeries, ForceSeries, MaximumSeries}) {
         series->attachAxis(m_timeAxis);
         series->attachAxis(m_forceAxis);
     }
@@ -300,16 +316,31 @@ QFrame* TTestForm::BuildQuestionPanel() {
     QuestionPanel->setPalette(light);
     auto* row = new QHBoxLayout(QuestionPanel);
     row->setContentsMargins(12, 8, 12, 8);
-    auto* icon = new QLabel(QuestionPanel);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
-    row->addWidget(icon);
+    QuestionIcon = new QLabel(QuestionPanel);
+    QuestionIcon->setObjectName(QStringLiteral("QuestionIcon"));
+    QuestionIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(40, 40));
+    row->addWidget(QuestionIcon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
     QuestionLabel = new QLabel(QuestionPanel);
     QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
     QFont large = QuestionLabel->font();
     large.setPointSizeF(std::max(16.0, large.pointSizeF() * 1.6));
     large.setBold(true);
     QuestionLabel->setFont(large);
-    row->addWidget(QuestionLabel, 1);
+    texts->addWidget(QuestionLabel);
+    // A little smaller than the question, in a warning colour, still read from the machine.
+    TrialFlagsLabel = new QLabel(QuestionPanel);
+    TrialFlagsLabel->setObjectName(QStringLiteral("TrialFlagsLabel"));
+    QFont flagsFont = large;
+    flagsFont.setPointSizeF(large.pointSizeF() * 0.85);
+    TrialFlagsLabel->setFont(flagsFont);
+    QPalette warning = TrialFlagsLabel->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xb0, 0x30, 0x00));
+    TrialFlagsLabel->setPalette(warning);
+    TrialFlagsLabel->hide();
+    texts->addWidget(TrialFlagsLabel);
+    row->addLayout(texts, 1);
     YesButton = new QPushButton(QStringLiteral("&Ja"), QuestionPanel);
     YesButton->setObjectName(QStringLiteral("YesButton"));
     NoButton = new QPushButton(QStringLiteral("&Nein"), QuestionPanel);
@@ -540,8 +571,8 @@ void TTestForm::OnData() {
     }
     const QVector<double>& samples = m_acquisition->Samples();
     const int n = int(samples.size());
-    const double t = n * 0.02;
-    const QString time = CCountdown::FormatSeconds(int(t + 0.02));
+    const double t = SampleTime(n);
+    const QString time = CCountdown::FormatSeconds(int(t + CCurveSampling::kSampleSeconds));
     if (TimeLabel->text() != time) {
         TimeLabel->setText(time);
     }
@@ -551,13 +582,13 @@ void TTestForm::OnData() {
         m_forceAxis->setMax(top);
         m_forceAxis->setTickInterval(RoundStep(top));
     }
-    ProgressBar->setValue(int(t * 1000 + 20));
+    ProgressBar->setValue(int(t * 1000 + CCurveSampling::kSampleMs));
     ShowForce(n > 0 ? samples[n - 1] : 0.0, m_acquisition->MaxSample());
     // Every sample that arrived since the last call, so the curve misses none of them.
     QList<QPointF> points;
     points.reserve(n - m_plotted);
     for (int i = m_plotted; i < n; ++i) {
-        points.append(QPointF(i * 0.02, samples[i] * factor));
+        points.append(QPointF(SampleTime(i), samples[i] * factor));
     }
     m_plotted = n;
     if (!points.isEmpty()) {
@@ -594,14 +625,24 @@ void TTestForm::Ask(const QVector<double>& samples, double maximum) {
     const QString shown = CTestRules::MeasuredText(maximum, m_imperial);
     QuestionLabel->setText(QuestionText() + QLatin1Char('\n') + QStringLiteral("Ergebnis") +
                            QStringLiteral(": ") + shown + QLatin1Char(' ') + CTestRules::UnitText(m_imperial));
-    // The largest value marked where it lies on the curve.
+    // The largest value marked where it lies on the curve, and the band just below it across the
+    // recording.
     const auto peak = std::max_element(samples.begin(), samples.end());
     if (peak != samples.end()) {
         const double factor = m_imperial ? kPoundsPerKg : 1.0;
         MaximumSeries->clear();
         MaximumSeries->setPointLabelsFormat(shown);
-        MaximumSeries->append(double(peak - samples.begin()) * 0.02, *peak * factor);
+        MaximumSeries->append(SampleTime(peak - samples.begin()), *peak * factor);
+        if (*peak > 0) {
+            const double end = SampleTime(std::max<qsizetype>(1, samples.size() - 1));
+            const double top = *peak * factor;
+            const double bottom = CTrialCheck::kLimits.HoldShare * top;
+            MaximumBandSeries->upperSeries()->replace({QPointF(0, top), QPointF(end, top)});
+            MaximumBandSeries->lowerSeries()->replace({QPointF(0, bottom), QPointF(end, bottom)});
+            MaximumBandSeries->setVisible(true);
+        }
     }
+    ShowFlags(CTrialCheck::Check(samples, m_steps.AcceptedResultsOfCurrentMovement()));
     PeakLabel->setText(shown);
     m_asking = true;
     QuestionPanel->show();
@@ -619,7 +660,28 @@ void TTestForm::EndQuestion() {
     qApp->removeEventFilter(this);
     QuestionPanel->hide();
     MaximumSeries->clear();
+    MaximumBandSeries->setVisible(false);
+    MaximumBandSeries->upperSeries()->clear();
+    MaximumBandSeries->lowerSeries()->clear();
+    ShowFlags({});
     m_askedSamples.clear();
+}
+
+void TTestForm::ShowFlags(const QVector<CTrialCheck::EFlag>& flags) {
+    m_askedFlags = flags;
+    // Three flags to a line at most, broken here rather than by the label: a label that wraps
+    // itself asks the layout for a height it does not get, and the question above it is cut.
+    const QStringList texts = CTrialCheck::FlagTexts(flags);
+    QStringList lines;
+    for (qsizetype i = 0; i < texts.size(); i += 3) {
+        lines << texts.mid(i, 3).join(QStringLiteral(" \u00b7 "));
+    }
+    TrialFlagsLabel->setText(lines.join(QLatin1Char('\n')));
+    TrialFlagsLabel->setVisible(!flags.isEmpty());
+    QuestionIcon->setPixmap(
+        style()
+            ->standardIcon(flags.isEmpty() ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning)
+            .pixmap(40, 40));
 }
 
 void TTestForm::Answer(bool counts) {

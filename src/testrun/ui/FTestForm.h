@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "analysis/CTrialCheck.h"
 #include "testrun/CCountdown.h"
 #include "testrun/CMeasurementSteps.h"
 
@@ -13,6 +14,7 @@ class CaPortSearchThread;
 class COMThread;
 class CZelTestCtrl;
 class QAction;
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -72,6 +74,8 @@ public:
     static QString HelpText(CMeasurementSteps::EHelp help);
     static QString ConnectionLostText();
     static QString QuestionText();
+    // The flags of the recording asked about (CTrialCheck), none while nothing is asked.
+    const QVector<CTrialCheck::EFlag>& AskedFlags() const { return m_askedFlags; }
 
     QLabel* TitleLabel = nullptr;
     QTreeWidget* ResultsListView = nullptr;
@@ -79,6 +83,9 @@ public:
     QLineSeries* ForceSeries = nullptr;
     // The largest value of the last recording, marked while the verdict is asked.
     QScatterSeries* MaximumSeries = nullptr;
+    // The band from 90 % to 100 % of that largest value across the recording, behind the curve: how
+    // long the force stayed near its maximum shows at a glance. Empty while nothing is asked.
+    QAreaSeries* MaximumBandSeries = nullptr;
     // The force now and the largest force of the current recording, in the display unit, large enough
     // to be read from the machine.
     QLabel* ForceLabel = nullptr;
@@ -86,6 +93,10 @@ public:
     // The question whether the recording counts, under the chart so that the curve stays in view.
     QFrame* QuestionPanel = nullptr;
     QLabel* QuestionLabel = nullptr;
+    // The question's sign: the question mark, or a warning when the recording raised flags.
+    QLabel* QuestionIcon = nullptr;
+    // Under the result, what the checks found in the recording; hidden when they found nothing.
+    QLabel* TrialFlagsLabel = nullptr;
     QPushButton* YesButton = nullptr;
     QPushButton* NoButton = nullptr;
     QPushButton* ContinueBitBtn = nullptr;
@@ -131,8 +142,10 @@ private:
     // Shows the state of the steps: list, title, texts, buttons.
     void ShowSteps();
     void ShowHelp(CMeasurementSteps::EHelp help);
-    // Shows the question about the recording just finished, with its largest value marked.
+    // Shows the question about the recording just finished, with its largest value marked, the band
+    // near it shaded and the flags of the trial checks listed.
     void Ask(const QVector<double>& samples, double maximum);
+    void ShowFlags(const QVector<CTrialCheck::EFlag>& flags);
     void EndQuestion();
     // The live numbers: the force now and the largest of the current recording.
     void ShowForce(double nowKg, double peakKg);
@@ -156,6 +169,7 @@ private:
     // The recording the question is about.
     QVector<double> m_askedSamples;
     double m_askedMaximum = 0;
+    QVector<CTrialCheck::EFlag> m_askedFlags;
     // The port the acquisition thread opened.
     QString m_openedPort;
     QElapsedTimer m_watchClock;
