@@ -53,7 +53,7 @@ pids+=($!)
 export DISPLAY=":$number"
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 
-"$simulator" --link "$work/unit" --peak 62 > "$work/simulator.log" 2>&1 &
+"$simulator" --link "$work/unit" --peak 62 --onset-file "$work/onset" > "$work/simulator.log" 2>&1 &
 pids+=($!)
 
 # The windows show folders (documents, backup, logos, the database file). So that the pictures show
@@ -310,7 +310,7 @@ database_windows() {
 # question under the chart (Return answers "Ja"); with a name, the window is taken at the question,
 # with a second one also in the middle of the recording.
 measure() {
-  local id=$1 name=$2 recording=${3:-}
+  local id=$1 name=$2 recording=${3:-} answer=${4:-Return}
   focus "$id"
   step_button "$id"
   # Five seconds of countdown, five of recording; the simulator's contraction starts 5.5 s after the
@@ -323,7 +323,7 @@ measure() {
     sleep 11
   fi
   if [[ -n $name ]]; then shot "$id" "$name" 0.3; fi
-  focus "$id"; press Return
+  focus "$id"; press "$answer"
   sleep 1
 }
 
@@ -347,6 +347,11 @@ test_run() {
     focus "$lever"; press Return
   fi
   measure "$id" ""
+  # The person pushes during the countdown: the contraction starts 3 s after the click, so the
+  # recording begins on its plateau; the question shows the trial's flags, and "Nein" measures again.
+  echo 3 > "$work/onset"
+  measure "$id" durchfuehrung-pruefung "" n
+  rm -f "$work/onset"
   measure "$id" "" testdurchfuehrung-messung
   measure "$id" ""
   measure "$id" testdurchfuehrung
@@ -417,6 +422,13 @@ comparison() {
   click "$main" 997 45
   id=$(window "Tests vergleichen" 20) || return 1
   shot "$id" vergleich 2
+  # One movement: the change against the first test at each point, marked where it is real. The
+  # movement list stands at the window's right edge.
+  local w h
+  read -r w h < <(size "$id")
+  click "$id" $((w - 126)) 167
+  press Down Return
+  shot "$id" vergleich-markiert 2
   xdotool windowmove "$id" "${screen%x*}" 0
 }
 

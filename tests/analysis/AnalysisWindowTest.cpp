@@ -263,7 +263,9 @@ TEST_F(AnalysisWindowTest, TrialVariationAndTheStatedMethod) {
     EXPECT_NE(extension->foreground(columns - 1).color(), flexion->foreground(columns - 1).color());
     EXPECT_FALSE(extension->toolTip(columns - 1).isEmpty());
     EXPECT_EQ(window.ResultListView->topLevelItem(2)->text(columns - 1), QString());
+    // Beside the values, not stretched to the window's far edge.
     EXPECT_GT(window.ResultListView->columnWidth(columns - 1), 0);
+    EXPECT_LT(window.ResultListView->columnWidth(columns - 1), window.ResultListView->columnWidth(1) * 2);
 
     ASSERT_NE(window.MethodLabel, nullptr);
     EXPECT_EQ(window.PageControl->tabText(window.PageControl->count() - 1), "Methode");

@@ -553,8 +553,10 @@ void TAnalyzeForm::FillResultsTable() {
         }
     }
     ResultListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The variation stands beside the values it describes, not at the far edge of a wide window.
+    // The variation stands beside the values it describes, not at the far edge of a wide window, in a
+    // column wide enough to keep its number apart from the level before it.
     ResultListView->header()->setStretchLastSection(false);
+    ResultListView->header()->setMinimumSectionSize(64);
 }
 
 void TAnalyzeForm::FillRatioTable() {
