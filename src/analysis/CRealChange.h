@@ -23,6 +23,9 @@ struct CRealChange {
         // In the unit of the trials' values.
         double TypicalError = 0.0;
         double SmallestRealDifference = 0.0;
+        // Repeated trials that all differ by the same amount (typed-in results often do) show no
+        // noise at all; every change would then count as real, so such an estimate marks nothing.
+        bool Usable() const { return SmallestRealDifference > 0.0; }
     };
 
     // trialsPerTest holds, for each test, the values of its accepted trials of one movement in the

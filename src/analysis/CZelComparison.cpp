@@ -227,7 +227,7 @@ std::vector<CZelComparison::CMovementSeries> CZelComparison::MovementSeries(EVal
         for (std::size_t k = 0; k < one.Points.size(); ++k) {
             const double value = one.Points[k].Y;
             one.Changes.push_back(k == 0 ? std::nullopt : CRealChange::PercentChange(first, value));
-            one.Real.push_back(k > 0 && one.Estimate &&
+            one.Real.push_back(k > 0 && one.Estimate && one.Estimate->Usable() &&
                                CRealChange::IsReal(first, value, one.Estimate->SmallestRealDifference));
         }
         one.Statistics = Statistics(one.Points);
@@ -241,10 +241,14 @@ QString CZelComparison::RealChangeStatus(const std::vector<CMovementSeries>& ser
         return QString();
     }
     const QString why = QStringLiteral("weniger als zwei Tests mit zwei Durchführungen");
+    const QString still = QStringLiteral("keine Streuung zwischen den Durchführungen");
     if (series.size() == 1) {
         const std::optional<CRealChange::CEstimate>& estimate = series.front().Estimate;
         if (!estimate) {
             return QStringLiteral("Keine Markierung: %1 dieser Bewegung.").arg(why);
+        }
+        if (!estimate->Usable()) {
+            return QStringLiteral("Keine Markierung: %1 dieser Bewegung.").arg(still);
         }
         const double srd = estimate->SmallestRealDifference;
         return QStringLiteral(
@@ -254,9 +258,12 @@ QString CZelComparison::RealChangeStatus(const std::vector<CMovementSeries>& ser
             .arg(estimate->TestsWithPairs);
     }
     QStringList unmarked;
+    QStringList steady;
     for (const CMovementSeries& one : series) {
         if (!one.Estimate) {
             unmarked << one.Movement;
+        } else if (!one.Estimate->Usable()) {
+            steady << one.Movement;
         }
     }
     if (unmarked.size() == qsizetype(series.size())) {
@@ -267,6 +274,9 @@ QString CZelComparison::RealChangeStatus(const std::vector<CMovementSeries>& ser
         "als die kleinste echte Differenz der Bewegung (Tabelle).");
     if (!unmarked.isEmpty()) {
         text += QStringLiteral(" Keine Markierung bei %1: %2.").arg(unmarked.join(QStringLiteral(", ")), why);
+    }
+    if (!steady.isEmpty()) {
+        text += QStringLiteral(" Keine Markierung bei %1: %2.").arg(steady.join(QStringLiteral(", ")), still);
     }
     return text;
 }

@@ -139,3 +139,31 @@ TEST(RealChange, WithoutTwoTestsWithPairsNothingIsMarked) {
         "Differenz der Bewegung (Tabelle). Keine Markierung bei Extension links: weniger als zwei Tests "
         "mit zwei Durchführungen.");
 }
+
+// Repeated trials that all differ by the same amount (typed-in results often do) show no noise: the
+// smallest real difference would be 0 and every change real, so nothing is marked and the status
+// line says why.
+TEST(RealChange, TrialsWithoutScatterMarkNothing) {
+    CZelComparison comparison({Dated({Trial(50), Trial(51), Trial(30, 2, "Flexion links")}, 1, 45000),
+                               Dated({Trial(55), Trial(56), Trial(31, 2, "Flexion links"),
+                                      Trial(33, 2, "Flexion links")}, 2, 45010),
+                               Dated({Trial(50.5), Trial(51.5), Trial(40, 2, "Flexion links"),
+                                      Trial(41, 2, "Flexion links")}, 3, 45020)});
+    comparison.Select(CZelComparison::AllMachines(), "Extension links");
+    const auto extension = comparison.MovementSeries(CZelComparison::Measured, true);
+    ASSERT_EQ(extension.size(), 1u);
+    ASSERT_TRUE(extension[0].Estimate);
+    EXPECT_FALSE(extension[0].Estimate->Usable());
+    EXPECT_EQ(extension[0].Real, std::vector<bool>(3, false));
+    EXPECT_EQ(CZelComparison::RealChangeStatus(extension, CZelComparison::Measured, true),
+              "Keine Markierung: keine Streuung zwischen den Durchführungen dieser Bewegung.");
+
+    comparison.Select(CZelComparison::AllMachines(), CZelComparison::AllMovements());
+    const auto all = comparison.MovementSeries(CZelComparison::Measured, true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_TRUE(all[1].Estimate && all[1].Estimate->Usable());
+    EXPECT_EQ(CZelComparison::RealChangeStatus(all, CZelComparison::Measured, true),
+              "Ein Ring markiert eine Änderung gegenüber dem ersten Wert, die größer ist als die kleinste echte "
+              "Differenz der Bewegung (Tabelle). Keine Markierung bei Extension links: keine Streuung zwischen "
+              "den Durchführungen.");
+}
