@@ -55,7 +55,7 @@ QVector<double> CMeasurementSteps::AcceptedResultsOfCurrentMovement() const {
         const CZelPerformance* performance = m_items[i].Performance;
         // Done marks what was accepted and not taken back: going back takes the mark away.
         if (int(i) != m_current && m_items[i].Mark == EMark::Done &&
-            performance->GetMovement() == current->GetMovement() &&
+            performance->GetMovementID() == current->GetMovementID() &&
             performance->GetResult() != CZelPerformance::kNoResult) {
             results << performance->GetResult();
         }
