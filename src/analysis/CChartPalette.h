@@ -32,6 +32,8 @@ public:
     // Texts on bars: dark on pale bars, white on dark ones.
     static constexpr unsigned kDarkText = 0x1A1A1A;
     static constexpr unsigned kLightText = 0xFFFFFF;
+    // What asks for a second look: a trial's flags at the question, a scatter above its mark.
+    static constexpr unsigned kWarningText = 0xB03000;
 
     // The colour of the rank-th movement (0 = first) of a side; ranks beyond the shades start over.
     static unsigned Colour(ESide side, std::size_t rank);

@@ -48,6 +48,12 @@ QStringList CDisplayCaptions::Display(const QStringList& captions) {
     return texts;
 }
 
+QString CDisplayCaptions::Unit(const QString& caption) {
+    const qsizetype open = caption.indexOf(QLatin1Char('['));
+    const qsizetype close = caption.indexOf(QLatin1Char(']'), open + 1);
+    return open >= 0 && close > open ? caption.mid(open + 1, close - open - 1) : QString();
+}
+
 QString CDisplayCaptions::ToolTip(const QString& caption) {
     const CShareCaption share = ParseShare(caption);
     if (!share.Valid) {

@@ -19,4 +19,6 @@ public:
     // One German sentence on what a rate or level column holds; empty for every other caption. Takes
     // the export caption or the display caption.
     static QString ToolTip(const QString& caption);
+    // The unit between the brackets of a caption: "kg" of "Gemessene Kraft [kg]"; empty without one.
+    static QString Unit(const QString& caption);
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "analysis/CAnalysisNumbers.h"
+#include "analysis/CDisplayCaptions.h"
 #include "analysis/CZelAnalysisValues.h"
 #include "platform/CDayNumber.h"
 
@@ -282,10 +283,7 @@ QString CZelComparison::RealChangeStatus(const std::vector<CMovementSeries>& ser
 }
 
 QString CZelComparison::ValueUnit(EValue kind, bool metric) {
-    const QString caption = ValueCaption(kind, metric);
-    const qsizetype open = caption.lastIndexOf(QLatin1Char('['));
-    const qsizetype close = caption.lastIndexOf(QLatin1Char(']'));
-    return open >= 0 && close > open ? caption.mid(open + 1, close - open - 1) : QString();
+    return CDisplayCaptions::Unit(ValueCaption(kind, metric));
 }
 
 QString CZelComparison::ValueCaption(EValue kind, bool metric) {

@@ -97,13 +97,6 @@ void SetValueRange(QValueAxis* axis, const std::vector<double>& values) {
     CChartLook::Apply(axis, CAxisScale::ForValues(padded, true));
 }
 
-// The unit between the brackets of an axis title: "kg" of "Gemessene Kraft [kg]".
-QString UnitOf(const QString& title) {
-    const qsizetype open = title.indexOf(QLatin1Char('['));
-    const qsizetype close = title.indexOf(QLatin1Char(']'), open + 1);
-    return open >= 0 && close > open ? title.mid(open + 1, close - open - 1) : QString();
-}
-
 }  // namespace
 
 TAnalyzeForm::TAnalyzeForm(QWidget* owner, CaAnalysisHost* mainCtrl, CAnalysisTest test)
@@ -543,7 +536,7 @@ void TAnalyzeForm::FillResultsTable() {
         for (int row = 0; row < ResultListView->topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = ResultListView->topLevelItem(row);
             if (item->text(cvColumn).endsWith(CTrialVariation::Mark())) {
-                item->setForeground(cvColumn, QColor(0xB0, 0x30, 0x00));
+                item->setForeground(cvColumn, QColor(QRgb(CChartPalette::kWarningText)));
                 QFont bold = item->font(cvColumn);
                 bold.setBold(true);
                 item->setFont(cvColumn, bold);
@@ -723,7 +716,7 @@ void TAnalyzeForm::ComparisonRadioGroupClick() {
 }
 
 QString TAnalyzeForm::ReadOut(double value, double seconds) const {
-    const QString unit = UnitOf(LeftAxisTitle());
+    const QString unit = CDisplayCaptions::Unit(LeftAxisTitle());
     const double quotient = seconds == 0.0 ? 0.0 : value / seconds;
     return CAnalysisNumbers::Fixed(value, 1) + QLatin1Char(' ') + unit + QLatin1Char('\n') +
            CAnalysisNumbers::Fixed(seconds, 1) + QStringLiteral(" s\n") +

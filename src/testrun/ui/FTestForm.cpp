@@ -25,6 +25,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "analysis/CChartPalette.h"
 #include "analysis/CCurveSampling.h"
 #include "device/CDeviceSearchSwitch.h"
 #include "device/COMThread.h"
@@ -336,7 +337,7 @@ QFrame* TTestForm::BuildQuestionPanel() {
     flagsFont.setPointSizeF(large.pointSizeF() * 0.85);
     TrialFlagsLabel->setFont(flagsFont);
     QPalette warning = TrialFlagsLabel->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xb0, 0x30, 0x00));
+    warning.setColor(QPalette::WindowText, QColor(QRgb(CChartPalette::kWarningText)));
     TrialFlagsLabel->setPalette(warning);
     TrialFlagsLabel->hide();
     texts->addWidget(TrialFlagsLabel);
